@@ -1,0 +1,167 @@
+// The main window's speed and memory, offscreen, each against a baseline
+// measured in the same run:
+//   - selecting a folder of 100,000 files until its rows are painted, against
+//     the core's build, format and sort of the same folder;
+//   - start-up with 2,000 media until shown and idle, against an empty catalog;
+//   - scrolling the 100,000-row list a page at a time: slowest page / mean page;
+//   - idle resident memory with an empty catalog, and what browsing the big
+//     folder adds against the medium's entry block.
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTreeView>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "catalog/catalog.h"
+#include "catalog/lifecycle.h"
+#include "ui/file_list_view.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double RssMb() {
+  std::ifstream f("/proc/self/statm");
+  long pages = 0, rss = 0;
+  f >> pages >> rss;
+  return static_cast<double>(rss) * 4096.0 / (1024.0 * 1024.0);
+}
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A catalog of `media` media; the first has `files` files in one folder.
+void MakeCatalog(const std::string& path, int media, int files) {
+  fv::Catalog& c = fv::TheCatalog();
+  c.CreateCatalog(path);
+  fv::TMediaInfomation info;
+  info.Drive = "c";
+  for (int m = 0; m < media; ++m) {
+    const int n = m == 0 ? files + 2 : 3;
+    std::string name = "M" + std::to_string(m), folder = "big";
+    std::string fname;
+    c.StoreScannedMedium(
+        n,
+        [&](int i, fv::ScannedEntry& e) {
+          e.Parent = i == 0 ? -1 : i == 1 ? 0 : 1;
+          e.FirstChild = i == 0 ? 1 : i == 1 ? 2 : -1;
+          e.Kind = i == 0 ? 2 : i == 1 ? 8 : 10;
+          e.Attributes = i <= 1 ? 16 : 32;
+          fname = i == 0 ? name : i == 1 ? folder : "file_" + std::to_string((i * 7919) % n) + ".txt";
+          e.Name = fname;
+          e.Size = 1000.0 + i;
+          e.Time = 0x5A210000u + static_cast<std::uint32_t>(i);
+          e.DirectFolders = i == 0 ? 1 : 0;
+          e.DirectFiles = i == 1 ? n - 2 : 0;
+          e.AllFiles = i <= 1 ? n - 2 : 0;
+          e.ClusterBytes = 4096;
+        },
+        info);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char tmpl[] = "/tmp/ferrovan-gui-bench-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+  QApplication app(argc, argv);
+  constexpr int kFiles = 100000;
+
+  // Start-up: empty catalog, then 2,000 media.
+  auto start = [&](const std::string& path) {
+    fv::TheCatalog().LoadCatalog(path);
+    const auto t0 = Clock::now();
+    auto* w = new fv::TfrmMain;
+    fv::TheCatalog().LoadCatalog(path);
+    w->Start();
+    w->resize(1280, 800);
+    w->show();
+    Settle();
+    const double ms = Ms(t0, Clock::now());
+    return std::make_pair(w, ms);
+  };
+  MakeCatalog(dir + "/empty.fvd", 0, 0);
+  auto [empty_w, empty_ms] = start(dir + "/empty.fvd");
+  const double idle_mb = RssMb();
+  delete empty_w;
+  MakeCatalog(dir + "/many.fvd", 2000, kFiles);
+  double many_ms = 1e9, empty_best = empty_ms;
+  for (int round = 0; round < 3; ++round) {
+    auto [e, ems] = start(dir + "/empty.fvd");
+    delete e;
+    empty_best = std::min(empty_best, ems);
+    auto [w, ms] = start(dir + "/many.fvd");
+    many_ms = std::min(many_ms, ms);
+    delete w;
+  }
+
+  // Selecting the big folder.
+  fv::Browser core(fv::TheCatalog());
+  double core_ms = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    fv::TheCatalog().ForgetLoadedMedium();
+    const auto t0 = Clock::now();
+    core.PopulateFileList(fv::MakeEntryId(0, 1));
+    core_ms = std::min(core_ms, Ms(t0, Clock::now()));
+  }
+  auto [w, unused] = start(dir + "/many.fvd");
+  (void)unused;
+  const double before_mb = RssMb();
+  double window_ms = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    w->SelectNode(-1);
+    Settle();
+    fv::TheCatalog().ForgetLoadedMedium();
+    const auto t0 = Clock::now();
+    w->SelectNode(fv::MakeEntryId(0, 1));
+    w->List().DetailsView()->viewport()->repaint();
+    Settle();
+    window_ms = std::min(window_ms, Ms(t0, Clock::now()));
+  }
+  const double browse_mb = RssMb() - before_mb;
+  const double block_mb = kFiles * 161.0 / (1024.0 * 1024.0);
+
+  // Scrolling page by page.
+  QTreeView* view = w->List().DetailsView();
+  QScrollBar* bar = view->verticalScrollBar();
+  bar->setValue(0);
+  Settle();
+  double slowest = 0, total = 0;
+  int pages = 0;
+  while (bar->value() < bar->maximum()) {
+    const auto t0 = Clock::now();
+    bar->setValue(bar->value() + bar->pageStep());
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double ms = Ms(t0, Clock::now());
+    slowest = std::max(slowest, ms);
+    total += ms;
+    ++pages;
+  }
+  const double mean = pages ? total / pages : 0;
+  delete w;
+
+  std::printf("core build + format + sort of %d files: %.1f ms\n", kFiles, core_ms);
+  std::printf("selecting the folder until painted: %.1f ms\n", window_ms);
+  std::printf("ratio select / core: %.2fx (target <= 1.3x)\n", window_ms / core_ms);
+  std::printf("start-up empty: %.1f ms, with 2,000 media: %.1f ms\n", empty_best, many_ms);
+  std::printf("ratio start-up 2,000 media / empty: %.2fx (target <= 1.5x)\n", many_ms / empty_best);
+  std::printf("scrolling %d pages: mean %.2f ms, slowest %.2f ms\n", pages, mean, slowest);
+  std::printf("ratio slowest / mean page: %.2fx (target <= 2x)\n", mean > 0 ? slowest / mean : 0.0);
+  std::printf("idle resident memory, empty catalog: %.1f MB (target <= 80 MB)\n", idle_mb);
+  std::printf("browsing the folder adds %.1f MB, entry block %.1f MB: %.2fx (target <= 2x)\n", browse_mb, block_mb,
+              browse_mb / block_mb);
+  std::string cmd = "rm -rf '" + dir + "'";
+  return std::system(cmd.c_str()) == 0 ? 0 : 0;
+}
