@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ int main(int argc, char** argv) {
   (void)unused;
   fv::ReturnFreedMemory();
   const double before_mb = RssMb();
+  if (std::getenv("GUI_BENCH_PHASES")) {
+    struct mallinfo2 mi = mallinfo2();
+    std::printf("before: heap in use %.1f MB (mmapped %.1f MB)\n", (mi.uordblks + mi.hblkhd) / 1048576.0, mi.hblkhd / 1048576.0);
+  }
   const int select_rounds = std::getenv("GUI_BENCH_ROUNDS") ? std::atoi(std::getenv("GUI_BENCH_ROUNDS")) : 7;
   double core_ms = 1e9, window_ms = 1e9, rest_ms = 1e9;
   for (int round = 0; round < select_rounds; ++round) {
@@ -146,6 +151,20 @@ int main(int argc, char** argv) {
       std::printf("phases: select %.1f ms, paint %.1f ms, events %.1f ms\n", Ms(t0, t1), Ms(t1, t2), Ms(t2, t3));
   }
   const double browse_mb = RssMb() - before_mb;
+  if (std::getenv("GUI_BENCH_PHASES")) {
+    struct mallinfo2 mi = mallinfo2();
+    std::printf("heap in use %.1f MB (mmapped %.1f MB), free in heap %.1f MB\n", (mi.uordblks + mi.hblkhd) / 1048576.0,
+                mi.hblkhd / 1048576.0, mi.fordblks / 1048576.0);
+    w->SelectNode(-1);
+    Settle();
+    fv::TheCatalog().ForgetLoadedMedium();
+    fv::ReturnFreedMemory();
+    mi = mallinfo2();
+    std::printf("after leaving: heap in use %.1f MB (mmapped %.1f MB), rss %.1f\n", (mi.uordblks + mi.hblkhd) / 1048576.0,
+                mi.hblkhd / 1048576.0, RssMb() - before_mb);
+    w->SelectNode(fv::MakeEntryId(0, 1));
+    Settle();
+  }
   const double block_mb = kFiles * 161.0 / (1024.0 * 1024.0);
 
   // Scrolling page by page.
