@@ -470,8 +470,6 @@ class SysInfo {
     return std::nullopt;
   }
 
-  DriveType TypeOfMount(const MountEntry& m) const { return TypeOf(m, DeviceOf(m)); }
-
   static DriveType TypeOf(const MountEntry& m, const std::optional<BlockDevice>& dev) {
     const std::string kname = dev ? dev->name : std::string();
     if ((dev && dev->optical) || m.fstype == "iso9660" || m.fstype == "udf") return DriveType::CdRom;
@@ -481,10 +479,9 @@ class SysInfo {
     return DriveType::Fixed;
   }
 
-  std::string DevicePath(const MountEntry& m) const {
+  static std::string DevicePath(const MountEntry& m, const std::optional<BlockDevice>& dev) {
     if (StartsWith(m.source, "/dev/")) return m.source;
-    auto d = DeviceOf(m);
-    return d ? "/dev/" + d->name : std::string();
+    return dev ? "/dev/" + dev->name : std::string();
   }
 
  private:
@@ -618,9 +615,10 @@ LinuxDriveTable::Table LinuxDriveTable::Build() {
     DriveEntry d;
     d.letter = static_cast<char>('A' + i);
     d.source = DriveSource::Mount;
-    d.type = sys.TypeOfMount(*m);
+    const auto dev = sys.DeviceOf(*m);
+    d.type = SysInfo::TypeOf(*m, dev);
     d.root = m->mount_point;
-    d.device = sys.DevicePath(*m);
+    d.device = SysInfo::DevicePath(*m, dev);
     d.fstype = m->fstype;
     t.drives[i] = d;
     t.mount_of[i] = *m;
@@ -653,9 +651,10 @@ LinuxDriveTable::Table LinuxDriveTable::Build() {
     d.root = t.map[i]->value;
     if (IsDir(d.root)) {
       if (auto host = ContainingMount(t.mounts, d.root)) {
-        d.type = sys.TypeOfMount(*host);
+        const auto dev = sys.DeviceOf(*host);
+        d.type = SysInfo::TypeOf(*host, dev);
         d.fstype = host->fstype;
-        d.device = sys.DevicePath(*host);
+        d.device = SysInfo::DevicePath(*host, dev);
         t.mount_of[i] = *host;
       } else {
         d.type = DriveType::Fixed;

@@ -3,7 +3,9 @@
 // filesystems ("/" is C, every other mount point gets a free letter the
 // first time it is seen), optical drives (bound by device, so the letter
 // stays when the disc changes) and folders the user binds to a letter. The
-// letters persist in the per-user drive map file.
+// letters persist in the per-user drive map file. A bound folder is a volume
+// of its own (its name as label, a serial of its own), and when letters run
+// out the binding used least recently gives its letter up.
 
 #include <cstdint>
 #include <memory>

@@ -9,6 +9,7 @@
 #include "catalog/records.h"
 #include "platform/services.h"
 #include "reading/platform_drives.h"
+#include "reading/registration.h"
 #include "support/test_env.h"
 
 namespace fv {
@@ -535,6 +536,30 @@ TEST(DriveQueriesTest, KindsAndQueriesComeFromThePlatformTable) {
   EXPECT_EQ(v.max_length, "255");
   Drives().Eject('Q');
   EXPECT_EQ(fake.ejected, "Q");
+}
+
+TEST_F(DriveTableTest, PickedFoldersAndReadsThroughTheQueries) {
+  test::PlatformScope scope;
+  LinuxDriveTable table(config);
+  Platform().drives = &table;
+  std::string message;
+  EXPECT_EQ(LetterForPickedFolder(root + "/bound", message), 'Z');
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(LetterForPickedFolder(root + "/mnt/data", message), 'H');  // a drive's own root
+  EXPECT_EQ(LetterForPickedFolder(root + "/ないフォルダ", message), 0);
+  EXPECT_EQ(message, Sj("フォルダが見つかりません\r\n" + root + "/ないフォルダ"));
+
+  // Every letter kept for mount points that are gone: no letter to give.
+  std::string map;
+  for (char l = 'D'; l <= 'Z'; ++l) map += std::string(1, l) + "\tmount\t/gone/" + l + "\n";
+  test::WriteFile(config.map_file, map);
+  EXPECT_EQ(LetterForPickedFolder(root + "/bound", message), 0);
+  EXPECT_EQ(message.rfind(Sj("フォルダにドライブ名を割り当てられません\r\n"), 0), 0u);
+
+  // Reading through a bound letter counts as using it.
+  test::WriteFile(config.map_file, "X\tfolder\t" + root + "/bound\n");
+  ScanTargetOf('X');
+  EXPECT_NE(test::ReadFile(config.map_file).find("X\tused\t1\n"), std::string::npos);
 }
 
 TEST(DrivesCliTest, BindUnbindAndListing) {
