@@ -200,7 +200,8 @@ bool IsValidUtf8(std::string_view s) {
 // Labels are UTF-8 on Linux filesystems; a FAT label written by a Japanese
 // system is already cp932 and is kept as it is.
 std::string LabelToCp932(const std::string& raw) {
-  return IsValidUtf8(raw) ? text::Utf8ToCp932(raw) : raw;
+  const std::string label = IsValidUtf8(raw) ? text::Utf8ToCp932(raw) : raw;
+  return std::string(text::CutBytesSafe(label, kVolumeLabelBytes));
 }
 
 // ---- small file helpers ----------------------------------------------------

@@ -45,8 +45,12 @@ struct DriveEntry {
   std::string fstype;  // of the filesystem holding root; empty when none
 };
 
+// The bytes of a volume label a catalog keeps; longer labels are cut (at a
+// character boundary) so that a label compares equal to the one stored.
+constexpr std::size_t kVolumeLabelBytes = 31;
+
 struct DriveVolume {
-  std::string label;   // cp932
+  std::string label;   // cp932, at most kVolumeLabelBytes
   std::string serial;  // upper-case hexadecimal, at least 4 digits
   std::uint32_t max_component_length = 0;
 };

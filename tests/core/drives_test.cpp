@@ -409,6 +409,17 @@ TEST_F(DriveTableTest, BoundFoldersAreVolumesOfTheirOwn) {
   EXPECT_EQ(again.serial, va.serial);
   EXPECT_EQ(again.label, va.label);
 
+  // Names longer than a catalog keeps are cut whole characters at a time,
+  // so the label read later equals the one stored.
+  for (const std::string name : {std::string(40, 'n'), std::string("あいうえおかきくけこさしすせそたち")}) {
+    const std::string f = root + "/bound/" + name;
+    test::RunCommand("mkdir -p '" + f + "'");
+    DriveVolume v;
+    ASSERT_TRUE(table.Volume(table.LetterForFolder(f, err), v)) << err;
+    const std::string full = Sj(name);
+    EXPECT_EQ(v.label, full.substr(0, full[0] == 'n' ? 31 : 30));
+  }
+
   // The formula is fixed: catalogs keep these serials.
   EXPECT_EQ(FolderSerial(0, 0), "E23C62B5");
   EXPECT_EQ(FolderSerial(0xABCD1234u, 0x123456789ull), "698F008A");
