@@ -1,8 +1,9 @@
 #pragma once
 // Watches the system's mounts so that a window can follow media being
 // mounted and removed. `changed` runs on the main thread (through
-// PostToMainThread) after the mount table changed; the window then asks the
-// drive table again.
+// PostToMainThread; a GUI installs InstallQtMainThreadPoster first) after the
+// mount table or a block device changed; the window then asks the drive
+// table again.
 
 #include <functional>
 #include <memory>
