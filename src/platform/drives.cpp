@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -19,12 +20,14 @@
 #include <cstring>
 #include <set>
 
-#include "platform/dir_walk.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "platform/text.h"
+
+#include <libmount/libmount.h>
+#include <libudev.h>
 
 #ifdef FERROVAN_HAVE_BLKID
 #include <blkid.h>
@@ -39,50 +42,9 @@ DriveType DriveTable::TypeOf(char letter) {
   return d ? d->type : DriveType::NoRootDir;
 }
 
-// ---- mountinfo --------------------------------------------------------------
+// ---- the mount table ----------------------------------------------------------
 
 namespace {
-
-// Mountinfo escapes space, tab, newline and backslash as \ooo.
-std::string DecodeOctal(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size()) {
-      const char a = s[i + 1], b = s[i + 2], c = s[i + 3];
-      if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
-        out += static_cast<char>((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
-        i += 3;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
-
-std::vector<std::string_view> SplitSpaces(std::string_view line) {
-  std::vector<std::string_view> f;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ') ++j;
-    if (j > i) f.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return f;
-}
-
-bool ParseUnsigned(std::string_view s, unsigned& v) {
-  if (s.empty() || s.size() > 9) return false;
-  v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-  }
-  return true;
-}
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -92,33 +54,55 @@ bool IsUnder(std::string_view path, std::string_view p) {
   return StartsWith(path, p) && (path.size() == p.size() || path[p.size()] == '/');
 }
 
-}  // namespace
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
 
-std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+struct TableFree {
+  void operator()(libmnt_table* t) const { mnt_unref_table(t); }
+};
+struct IterFree {
+  void operator()(libmnt_iter* i) const { mnt_free_iter(i); }
+};
+
+// libmount decodes the escapes and skips the lines it cannot parse.
+std::vector<MountEntry> EntriesOf(libmnt_table* table) {
   std::vector<MountEntry> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    auto f = SplitSpaces(text.substr(pos, end - pos));
-    pos = end + 1;
-    // id parent major:minor root mount-point options [optional...] - fstype source super-options
-    std::size_t dash = 6;
-    while (dash < f.size() && f[dash] != "-") ++dash;
-    if (f.size() < 6 || dash + 2 >= f.size()) continue;
+  std::unique_ptr<libmnt_iter, IterFree> it(mnt_new_iter(MNT_ITER_FORWARD));
+  if (!it) return out;
+  libmnt_fs* fs = nullptr;
+  while (mnt_table_next_fs(table, it.get(), &fs) == 0) {
     MountEntry m;
-    std::size_t colon = f[2].find(':');
-    if (colon == std::string_view::npos || !ParseUnsigned(f[2].substr(0, colon), m.major) ||
-        !ParseUnsigned(f[2].substr(colon + 1), m.minor))
-      continue;
-    m.root = DecodeOctal(f[3]);
-    m.mount_point = DecodeOctal(f[4]);
-    m.fstype = DecodeOctal(f[dash + 1]);
-    m.source = DecodeOctal(f[dash + 2]);
+    const dev_t dev = mnt_fs_get_devno(fs);
+    m.major = major(dev);
+    m.minor = minor(dev);
+    m.root = Text(mnt_fs_get_root(fs));
+    m.mount_point = Text(mnt_fs_get_target(fs));
+    m.fstype = Text(mnt_fs_get_fstype(fs));
+    m.source = Text(mnt_fs_get_source(fs));
+    m.options = Text(mnt_fs_get_options(fs));
     if (m.mount_point.empty() || m.mount_point[0] != '/') continue;
     out.push_back(std::move(m));
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+  if (text.empty()) return {};
+  std::string copy(text);
+  FILE* f = ::fmemopen(copy.data(), copy.size(), "r");
+  if (!f) return {};
+  std::unique_ptr<libmnt_table, TableFree> table(mnt_new_table());
+  std::vector<MountEntry> out;
+  if (table && mnt_table_parse_stream(table.get(), f, "mountinfo") == 0) out = EntriesOf(table.get());
+  std::fclose(f);
+  return out;
+}
+
+std::vector<MountEntry> ReadMountTable(const std::string& path) {
+  std::unique_ptr<libmnt_table, TableFree> table(mnt_new_table());
+  if (!table || mnt_table_parse_file(table.get(), path.c_str()) != 0) return {};
+  return EntriesOf(table.get());
 }
 
 namespace {
@@ -216,7 +200,8 @@ bool IsValidUtf8(std::string_view s) {
 // Labels are UTF-8 on Linux filesystems; a FAT label written by a Japanese
 // system is already cp932 and is kept as it is.
 std::string LabelToCp932(const std::string& raw) {
-  return IsValidUtf8(raw) ? text::Utf8ToCp932(raw) : raw;
+  const std::string label = IsValidUtf8(raw) ? text::Utf8ToCp932(raw) : raw;
+  return std::string(text::CutBytesSafe(label, kVolumeLabelBytes));
 }
 
 // ---- small file helpers ----------------------------------------------------
@@ -237,22 +222,9 @@ std::string ReadSmallFile(const std::string& path) {
   return out;
 }
 
-std::string Trim(std::string s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  std::size_t i = 0;
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  return s.substr(i);
-}
-
 bool IsDir(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string ReadLink(const std::string& p) {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
 
 std::string RealPath(const std::string& p) {
@@ -276,6 +248,10 @@ enum class MapKind { Mount, Optical, Folder };
 struct MapRecord {
   MapKind kind;
   std::string value;  // mount point, "/dev/srN" or folder
+  // For a folder: when its letter was last bound or read through, as a
+  // count of such uses across the map (larger = more recent; 0 = never
+  // recorded).
+  std::uint64_t used = 0;
 };
 
 using DriveMap = std::array<std::optional<MapRecord>, 26>;
@@ -316,10 +292,12 @@ std::string Unescape(std::string_view s) {
   return out;
 }
 
-// One line per letter: "D<TAB>mount<TAB>/media/usb". Lines that do not
-// parse are ignored.
+// One line per letter: "D<TAB>mount<TAB>/media/usb"; a folder's line may be
+// followed by "D<TAB>used<TAB>17", the order of its last use. Lines that do
+// not parse are ignored (so older programs skip the "used" lines).
 DriveMap ParseDriveMap(std::string_view text) {
   DriveMap map;
+  std::array<std::uint64_t, 26> used{};
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -332,6 +310,13 @@ DriveMap ParseDriveMap(std::string_view text) {
     std::size_t tab = line.find('\t', 2);
     if (tab == std::string_view::npos) continue;
     std::string_view word = line.substr(2, tab - 2);
+    if (word == "used") {
+      const std::string n(line.substr(tab + 1));
+      char* end_num = nullptr;
+      const unsigned long long v = std::strtoull(n.c_str(), &end_num, 10);
+      if (!n.empty() && *end_num == 0 && std::isdigit(static_cast<unsigned char>(n[0]))) used[l - 'A'] = v;
+      continue;
+    }
     MapRecord r;
     if (word == "mount") r.kind = MapKind::Mount;
     else if (word == "optical") r.kind = MapKind::Optical;
@@ -341,7 +326,26 @@ DriveMap ParseDriveMap(std::string_view text) {
     if (r.value.empty() || r.value[0] != '/') continue;
     map[l - 'A'] = std::move(r);
   }
+  for (int i = 0; i < 26; ++i)
+    if (map[i] && map[i]->kind == MapKind::Folder) map[i]->used = used[i];
   return map;
+}
+
+// The next use: later than every use recorded.
+std::uint64_t NextUse(const DriveMap& map) {
+  std::uint64_t last = 0;
+  for (const auto& r : map)
+    if (r) last = std::max(last, r->used);
+  return last + 1;
+}
+
+// The folder binding on D..Z used least recently (ties: the higher letter,
+// the order new bindings take letters in); -1 when there is none.
+int LeastRecentlyUsedFolder(const DriveMap& map) {
+  int best = -1;
+  for (int i = 25; i >= 3; --i)
+    if (map[i] && map[i]->kind == MapKind::Folder && (best < 0 || map[i]->used < map[best]->used)) best = i;
+  return best;
 }
 
 std::string FormatDriveMap(const DriveMap& map) {
@@ -354,6 +358,10 @@ std::string FormatDriveMap(const DriveMap& map) {
     out += '\t';
     out += Escape(map[i]->value);
     out += '\n';
+    if (map[i]->kind == MapKind::Folder && map[i]->used) {
+      out += static_cast<char>('A' + i);
+      out += "\tused\t" + std::to_string(map[i]->used) + '\n';
+    }
   }
   return out;
 }
@@ -377,85 +385,117 @@ struct LinuxDriveTable::Table {
 
 namespace {
 
-struct Optical {
-  std::string name;  // "sr0"
-  unsigned major = 0, minor = 0;
+// ---- block devices through udev -------------------------------------------------
+
+struct UdevFree {
+  void operator()(udev* u) const { udev_unref(u); }
+  void operator()(udev_device* d) const { udev_device_unref(d); }
+  void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
+};
+
+std::string Property(udev_device* d, const char* key) { return Text(udev_device_get_property_value(d, key)); }
+
+BlockDevice FromUdev(udev_device* d) {
+  BlockDevice b;
+  b.name = Text(udev_device_get_sysname(d));
+  const dev_t num = udev_device_get_devnum(d);
+  b.major = major(num);
+  b.minor = minor(num);
+  // Without udev's database (a container) only the kernel's names tell.
+  b.optical = Property(d, "ID_CDROM") == "1" || StartsWith(b.name, "sr");
+  b.floppy = Property(d, "ID_DRIVE_FLOPPY") == "1" || StartsWith(b.name, "fd");
+  // The removable flag belongs to the disk, not to its partitions.
+  udev_device* disk = d;
+  if (Text(udev_device_get_devtype(d)) == "partition")
+    if (udev_device* parent = udev_device_get_parent_with_subsystem_devtype(d, "block", "disk")) disk = parent;
+  b.removable = Text(udev_device_get_sysattr_value(disk, "removable")) == "1" || Property(d, "ID_BUS") == "usb";
+  b.fs_type = Property(d, "ID_FS_TYPE");
+  b.fs_uuid = Property(d, "ID_FS_UUID");
+  // ID_FS_LABEL has its spaces replaced; the _ENC form keeps every byte.
+  const std::string enc = Property(d, "ID_FS_LABEL_ENC");
+  b.fs_label = enc.empty() ? Property(d, "ID_FS_LABEL") : DecodeUdevName(enc);
+  b.probed = !b.fs_type.empty() || !b.fs_uuid.empty();
+  return b;
+}
+
+class UdevBlockDevices : public BlockDevices {
+ public:
+  // A context per question: the table may be asked from any thread.
+  std::optional<BlockDevice> ByNumber(unsigned ma, unsigned mi) override {
+    std::unique_ptr<udev, UdevFree> u(udev_new());
+    if (!u || ma == 0) return std::nullopt;
+    std::unique_ptr<udev_device, UdevFree> d(udev_device_new_from_devnum(u.get(), 'b', makedev(ma, mi)));
+    if (!d) return std::nullopt;
+    return FromUdev(d.get());
+  }
+  std::optional<BlockDevice> ByName(const std::string& name) override {
+    std::unique_ptr<udev, UdevFree> u(udev_new());
+    if (!u || name.empty()) return std::nullopt;
+    std::unique_ptr<udev_device, UdevFree> d(udev_device_new_from_subsystem_sysname(u.get(), "block", name.c_str()));
+    if (!d) return std::nullopt;
+    return FromUdev(d.get());
+  }
+  std::vector<BlockDevice> OpticalDrives() override {
+    std::vector<BlockDevice> out;
+    std::unique_ptr<udev, UdevFree> u(udev_new());
+    if (!u) return out;
+    std::unique_ptr<udev_enumerate, UdevFree> e(udev_enumerate_new(u.get()));
+    if (!e || udev_enumerate_add_match_subsystem(e.get(), "block") < 0 || udev_enumerate_scan_devices(e.get()) < 0)
+      return out;
+    for (udev_list_entry* l = udev_enumerate_get_list_entry(e.get()); l; l = udev_list_entry_get_next(l)) {
+      std::unique_ptr<udev_device, UdevFree> d(udev_device_new_from_syspath(u.get(), udev_list_entry_get_name(l)));
+      if (!d || Text(udev_device_get_devtype(d.get())) != "disk") continue;
+      BlockDevice b = FromUdev(d.get());
+      if (b.optical) out.push_back(std::move(b));
+    }
+    std::sort(out.begin(), out.end(), [](const BlockDevice& a, const BlockDevice& b) { return a.name < b.name; });
+    return out;
+  }
 };
 
 class SysInfo {
  public:
-  SysInfo(const LinuxDriveTableConfig& c) : c_(c) {}
+  explicit SysInfo(BlockDevices& devices) : devices_(devices) {}
 
-  std::vector<Optical> OpticalDrives() const {
-    std::vector<Optical> out;
-    PosixDirectoryWalker w;
-    w.List(c_.sys_root + "/block", [&](const DirEntry& e) {
-      if (!StartsWith(e.raw_name, "sr")) return;
-      Optical o;
-      o.name = e.raw_name;
-      std::string dev = Trim(ReadSmallFile(c_.sys_root + "/block/" + o.name + "/dev"));
-      std::size_t colon = dev.find(':');
-      if (colon != std::string::npos) {
-        ParseUnsigned(std::string_view(dev).substr(0, colon), o.major);
-        ParseUnsigned(std::string_view(dev).substr(colon + 1), o.minor);
-      }
-      out.push_back(o);
-    });
-    return out;
-  }
+  std::vector<BlockDevice> OpticalDrives() const { return devices_.OpticalDrives(); }
 
-  // The kernel's name of the block device behind a mount ("sdb1"), or "".
-  std::string KernelName(const MountEntry& m) const {
-    if (m.major != 0) {
-      std::string link =
-          ReadLink(c_.sys_root + "/dev/block/" + std::to_string(m.major) + ":" + std::to_string(m.minor));
-      if (!link.empty()) return Base(link);
+  // The block device behind a mount: by its device number, else by the
+  // device node it was mounted from.
+  std::optional<BlockDevice> DeviceOf(const MountEntry& m) const {
+    if (m.major != 0)
+      if (auto d = devices_.ByNumber(m.major, m.minor)) return d;
+    if (StartsWith(m.source, "/dev/")) {
+      std::string real = RealPath(m.source);
+      return devices_.ByName(Base(real.empty() ? m.source : real));
     }
-    if (StartsWith(m.source, "/dev/")) return Base(m.source);
-    return {};
+    return std::nullopt;
   }
 
-  // /sys/block/<disk>/removable of the disk that holds the device.
-  bool IsRemovable(const std::string& kname) const {
-    if (kname.empty()) return false;
-    std::string disk = c_.sys_root + "/block/" + kname;
-    if (!IsDir(disk)) {
-      std::string real = RealPath(c_.sys_root + "/class/block/" + kname);
-      if (!real.empty() && Platform().files->Exists(real + "/partition")) {
-        disk = DirName(real);
-      } else {
-        // sdb1 -> sdb, mmcblk0p1 -> mmcblk0, nvme0n1p2 -> nvme0n1
-        std::string s = kname;
-        while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.back()))) s.pop_back();
-        if (s.size() >= 2 && s.back() == 'p' && std::isdigit(static_cast<unsigned char>(s[s.size() - 2])))
-          s.pop_back();
-        disk = c_.sys_root + "/block/" + s;
-      }
-    }
-    return Trim(ReadSmallFile(disk + "/removable")) == "1";
-  }
-
-  DriveType TypeOfMount(const MountEntry& m) const {
-    const std::string kname = KernelName(m);
-    if (StartsWith(kname, "sr") || m.fstype == "iso9660" || m.fstype == "udf") return DriveType::CdRom;
+  static DriveType TypeOf(const MountEntry& m, const std::optional<BlockDevice>& dev) {
+    const std::string kname = dev ? dev->name : std::string();
+    if ((dev && dev->optical) || m.fstype == "iso9660" || m.fstype == "udf") return DriveType::CdRom;
     if (IsNetworkFs(m.fstype) || StartsWith(m.fstype, "nfs")) return DriveType::Remote;
     if (IsRamFs(m.fstype) || StartsWith(kname, "zram") || StartsWith(kname, "ram")) return DriveType::RamDisk;
-    // Floppy drives (fd0, fd1) are removable whatever their disk says.
-    if (StartsWith(kname, "fd") || IsRemovable(kname)) return DriveType::Removable;
+    if (dev && (dev->floppy || dev->removable)) return DriveType::Removable;
     return DriveType::Fixed;
   }
 
-  std::string DevicePath(const MountEntry& m) const {
+  static std::string DevicePath(const MountEntry& m, const std::optional<BlockDevice>& dev) {
     if (StartsWith(m.source, "/dev/")) return m.source;
-    std::string k = KernelName(m);
-    return k.empty() ? std::string() : "/dev/" + k;
+    return dev ? "/dev/" + dev->name : std::string();
   }
 
  private:
-  const LinuxDriveTableConfig& c_;
+  BlockDevices& devices_;
 };
 
-bool SameDevice(const MountEntry& m, const Optical& o) {
+}  // namespace
+
+std::unique_ptr<BlockDevices> MakeUdevBlockDevices() { return std::make_unique<UdevBlockDevices>(); }
+
+namespace {
+
+bool SameDevice(const MountEntry& m, const BlockDevice& o) {
   if (o.major != 0 && m.major == o.major && m.minor == o.minor) return true;
   return m.source == "/dev/" + o.name;
 }
@@ -483,7 +523,8 @@ std::optional<MountEntry> ContainingMount(const std::vector<MountEntry>& mounts,
 
 }  // namespace
 
-LinuxDriveTable::LinuxDriveTable(LinuxDriveTableConfig config) : config_(std::move(config)) {}
+LinuxDriveTable::LinuxDriveTable(LinuxDriveTableConfig config)
+    : config_(std::move(config)), devices_(config_.devices ? config_.devices : MakeUdevBlockDevices()) {}
 
 // Looked up at each use: the user's folders are known only once the
 // environment is settled, after the table may have been created.
@@ -494,9 +535,9 @@ std::string LinuxDriveTable::MapFile() const {
 LinuxDriveTable::Table LinuxDriveTable::Build() {
   Table t;
   t.map = ParseDriveMap(ReadSmallFile(MapFile()));
-  t.mounts = ParseMountInfo(ReadSmallFile(config_.mountinfo));
-  SysInfo sys(config_);
-  const std::vector<Optical> opticals = sys.OpticalDrives();
+  t.mounts = ReadMountTable(config_.mountinfo);
+  SysInfo sys(*devices_);
+  const std::vector<BlockDevice> opticals = sys.OpticalDrives();
 
   // Mounts that make drives: the visible one per mount point (a later
   // mount hides an earlier one on the same point); discs in optical
@@ -505,7 +546,7 @@ LinuxDriveTable::Table LinuxDriveTable::Build() {
   for (const MountEntry& m : t.mounts) {
     if (!IsDriveMount(m)) continue;
     bool optical = false;
-    for (const Optical& o : opticals) optical = optical || SameDevice(m, o);
+    for (const BlockDevice& o : opticals) optical = optical || SameDevice(m, o);
     if (optical) continue;
     // Files bind-mounted into a container are not drives.
     if (!IsNetworkFs(m.fstype)) {
@@ -535,14 +576,21 @@ LinuxDriveTable::Table LinuxDriveTable::Build() {
         t.map_changed = true;
         return i;
       }
-    // Every letter is kept: take one whose mount point is not mounted now.
+    // Every letter is kept: take one whose mount point is not mounted now,
+    // else the folder binding used least recently (a folder is bound again
+    // when it is needed).
     for (int i : order)
       if (t.map[i]->kind == MapKind::Mount && !present[i]) {
         t.map[i] = std::move(rec);
         t.map_changed = true;
         return i;
       }
-    return -1;
+    const int lru = LeastRecentlyUsedFolder(t.map);
+    if (lru >= 0) {
+      t.map[lru] = std::move(rec);
+      t.map_changed = true;
+    }
+    return lru;
   };
 
   // "/" is always C.
@@ -556,7 +604,7 @@ LinuxDriveTable::Table LinuxDriveTable::Build() {
     int i = find_record(MapKind::Mount, m->mount_point);
     if (i >= 0) present[i] = true;
   }
-  for (const Optical& o : opticals) {
+  for (const BlockDevice& o : opticals) {
     int i = find_record(MapKind::Optical, "/dev/" + o.name);
     if (i >= 0) present[i] = true;
   }
@@ -568,14 +616,15 @@ LinuxDriveTable::Table LinuxDriveTable::Build() {
     DriveEntry d;
     d.letter = static_cast<char>('A' + i);
     d.source = DriveSource::Mount;
-    d.type = sys.TypeOfMount(*m);
+    const auto dev = sys.DeviceOf(*m);
+    d.type = SysInfo::TypeOf(*m, dev);
     d.root = m->mount_point;
-    d.device = sys.DevicePath(*m);
+    d.device = SysInfo::DevicePath(*m, dev);
     d.fstype = m->fstype;
     t.drives[i] = d;
     t.mount_of[i] = *m;
   }
-  for (const Optical& o : opticals) {
+  for (const BlockDevice& o : opticals) {
     const std::string dev = "/dev/" + o.name;
     int i = find_record(MapKind::Optical, dev);
     if (i < 0) i = take_letter(false, {MapKind::Optical, dev});
@@ -603,9 +652,10 @@ LinuxDriveTable::Table LinuxDriveTable::Build() {
     d.root = t.map[i]->value;
     if (IsDir(d.root)) {
       if (auto host = ContainingMount(t.mounts, d.root)) {
-        d.type = sys.TypeOfMount(*host);
+        const auto dev = sys.DeviceOf(*host);
+        d.type = SysInfo::TypeOf(*host, dev);
         d.fstype = host->fstype;
-        d.device = sys.DevicePath(*host);
+        d.device = SysInfo::DevicePath(*host, dev);
         t.mount_of[i] = *host;
       } else {
         d.type = DriveType::Fixed;
@@ -683,28 +733,33 @@ RawVolume ProbeDevice([[maybe_unused]] const std::string& path) {
   return v;
 }
 
-// udev's /dev/disk/by-uuid and by-label links: readable without access to
-// the device node.
-RawVolume FromDiskLinks(const std::string& dev_root, const std::string& kname) {
-  RawVolume v;
-  if (kname.empty()) return v;
-  PosixDirectoryWalker w;
-  for (const char* kind : {"by-uuid", "by-label"}) {
-    const std::string dir = dev_root + "/disk/" + kind;
-    w.List(dir, [&](const DirEntry& e) {
-      if (!e.is_symlink || Base(ReadLink(dir + "/" + e.raw_name)) != kname) return;
-      v.found = true;
-      (kind[3] == 'u' ? v.uuid : v.label) = DecodeUdevName(e.raw_name);
-    });
-  }
-  return v;
-}
-
 }  // namespace
 
 std::optional<MountEntry> LinuxDriveTable::MountOf(const Table& t, const DriveEntry& d) {
   int i = d.letter - 'A';
   return (i >= 0 && i < 26) ? t.mount_of[i] : std::nullopt;
+}
+
+// A bound folder is a volume of its own: the checks before a catalogued file
+// is opened must tell two folders on one disk apart. The serial is FNV-1a
+// (32 bits) over the filesystem's id (4 bytes, low byte first) followed by
+// the folder's inode number (8 bytes, low byte first), as eight hex digits.
+// The filesystem's id is its own serial (from its UUID, else the kernel's
+// filesystem id) rather than st_dev, which changes with the order disks are
+// plugged in and, on btrfs, with the order subvolumes are mounted.
+std::string FolderSerial(std::uint32_t volume_id, std::uint64_t inode) {
+  std::uint32_t h = 2166136261u;
+  auto feed = [&h](std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      h ^= static_cast<std::uint8_t>(v >> (8 * i));
+      h *= 16777619u;
+    }
+  };
+  feed(volume_id, 4);
+  feed(inode, 8);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", h);
+  return buf;
 }
 
 bool LinuxDriveTable::Volume(char letter, DriveVolume& out) {
@@ -718,23 +773,39 @@ bool LinuxDriveTable::Volume(char letter, DriveVolume& out) {
   if (::statvfs(d->root.c_str(), &vfs) != 0) return false;
   out.max_component_length = static_cast<std::uint32_t>(vfs.f_namemax);
 
+  // The filesystem's label and uuid: what udev probed, else the device itself.
   RawVolume raw;
-  std::string fstype = d->fstype;
   if (auto m = MountOf(t, *d)) {
-    SysInfo sys(config_);
-    const std::string kname = sys.KernelName(*m);
-    if (!kname.empty()) {
-      if (config_.probe_devices) raw = ProbeDevice(config_.dev_root + "/" + kname);
-      if (!raw.found) raw = FromDiskLinks(config_.dev_root, kname);
+    if (auto dev = SysInfo(*devices_).DeviceOf(*m)) {
+      if (dev->probed) {
+        raw.found = true;
+        raw.label = dev->fs_label;
+        raw.uuid = dev->fs_uuid;
+      } else if (config_.probe_devices) {
+        raw = ProbeDevice(config_.dev_root + "/" + dev->name);
+      }
     }
   }
-  out.label = LabelToCp932(raw.label);
-  out.serial = SerialTextFromUuid(raw.uuid, fstype);
-  if (out.serial.empty()) {
+  std::string serial = SerialTextFromUuid(raw.uuid, d->fstype);
+  if (serial.empty()) {
     // No device id: the filesystem id the kernel reports, folded to 32 bits.
     const std::uint64_t fsid = vfs.f_fsid;
-    out.serial = SerialText(static_cast<std::uint32_t>(fsid ^ (fsid >> 32)));
+    serial = SerialText(static_cast<std::uint32_t>(fsid ^ (fsid >> 32)));
   }
+  if (d->source != DriveSource::Binding) {
+    out.label = LabelToCp932(raw.label);
+    out.serial = serial;
+    return true;
+  }
+  struct stat st;
+  if (::stat(d->root.c_str(), &st) != 0) return false;
+  std::uint32_t volume_id = static_cast<std::uint32_t>(std::strtoul(serial.c_str(), nullptr, 16));
+  if (volume_id == 0) {
+    const std::uint64_t dev = st.st_dev;
+    volume_id = static_cast<std::uint32_t>(dev ^ (dev >> 32));
+  }
+  out.label = LabelToCp932(Base(d->root));
+  out.serial = FolderSerial(volume_id, st.st_ino);
   return true;
 }
 
@@ -835,7 +906,7 @@ DriveEdit LinuxDriveTable::Bind(char letter, const std::string& folder, std::str
     err = std::string("drive ") + L + ": is " + what + " " + t.map[i]->value;
     return DriveEdit::Refused;
   }
-  t.map[i] = MapRecord{MapKind::Folder, real};
+  t.map[i] = MapRecord{MapKind::Folder, real, NextUse(t.map)};
   if (!SaveMap(t, err)) {
     err = "cannot write the drive map " + MapFile() + ": " + err;
     return DriveEdit::WriteFailed;
@@ -884,20 +955,36 @@ char LinuxDriveTable::LetterForFolder(const std::string& folder, std::string& er
     if (t.drives[i] && t.drives[i]->source != DriveSource::Binding && !t.drives[i]->root.empty() &&
         RealPath(t.drives[i]->root) == real)
       return static_cast<char>('A' + i);
-  for (int i = 0; i < 26; ++i)
-    if (t.map[i] && t.map[i]->kind == MapKind::Folder && t.map[i]->value == real) return static_cast<char>('A' + i);
-  // New bindings take letters from Z down, leaving the low letters to mounts.
-  for (int i = 25; i >= 3; --i) {
-    if (t.map[i]) continue;
-    t.map[i] = MapRecord{MapKind::Folder, real};
+  auto bind = [&](int i) -> char {
+    t.map[i] = MapRecord{MapKind::Folder, real, NextUse(t.map)};
     if (!SaveMap(t, err)) {
       err = "cannot write the drive map " + MapFile() + ": " + err;
       return 0;
     }
     return static_cast<char>('A' + i);
-  }
+  };
+  // Its own binding, now the most recently used.
+  for (int i = 0; i < 26; ++i)
+    if (t.map[i] && t.map[i]->kind == MapKind::Folder && t.map[i]->value == real) return bind(i);
+  // New bindings take letters from Z down, leaving the low letters to mounts;
+  // with none free, the binding used least recently gives its letter up.
+  for (int i = 25; i >= 3; --i)
+    if (!t.map[i]) return bind(i);
+  const int lru = LeastRecentlyUsedFolder(t.map);
+  if (lru >= 0) return bind(lru);
   err = "no free drive letter for '" + folder + "'";
   return 0;
+}
+
+void LinuxDriveTable::NoteUsed(char letter) {
+  const int i = LetterIndex(letter);
+  if (i < 0) return;
+  const auto map_lock = LockMapFile(MapFile());
+  DriveMap map = ParseDriveMap(ReadSmallFile(MapFile()));
+  if (!map[i] || map[i]->kind != MapKind::Folder) return;
+  map[i]->used = NextUse(map);
+  std::string err;
+  Platform().files->WriteFileAtomic(MapFile(), FormatDriveMap(map), err);  // best effort: only the order of reuse
 }
 
 }  // namespace fv

@@ -3,9 +3,12 @@
 // filesystems ("/" is C, every other mount point gets a free letter the
 // first time it is seen), optical drives (bound by device, so the letter
 // stays when the disc changes) and folders the user binds to a letter. The
-// letters persist in the per-user drive map file.
+// letters persist in the per-user drive map file. A bound folder is a volume
+// of its own (its name as label, a serial of its own), and when letters run
+// out the binding used least recently gives its letter up.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +45,12 @@ struct DriveEntry {
   std::string fstype;  // of the filesystem holding root; empty when none
 };
 
+// The bytes of a volume label a catalog keeps; longer labels are cut (at a
+// character boundary) so that a label compares equal to the one stored.
+constexpr std::size_t kVolumeLabelBytes = 31;
+
 struct DriveVolume {
-  std::string label;   // cp932
+  std::string label;   // cp932, at most kVolumeLabelBytes
   std::string serial;  // upper-case hexadecimal, at least 4 digits
   std::uint32_t max_component_length = 0;
 };
@@ -79,8 +86,13 @@ class DriveTable {
   // not mounted now. Refused for an unknown letter and for present drives.
   virtual DriveEdit Unbind(char letter, std::string& err) = 0;
   // The letter that names folder: a drive whose root it is, else its
-  // binding, else a new binding on a free letter. 0 (with err) on failure.
+  // binding, else a new binding on a free letter or, when every letter is
+  // taken, on the folder binding used least recently. 0 (with err) on
+  // failure.
   virtual char LetterForFolder(const std::string& folder, std::string& err) = 0;
+  // Records that a medium is read through the letter now, so that its
+  // folder binding is the last one given to another folder.
+  virtual void NoteUsed(char /*letter*/) {}
 
   // Drive type of the letter (NoRootDir when there is no drive).
   DriveType TypeOf(char letter);
@@ -94,15 +106,45 @@ struct MountEntry {
   std::string mount_point;  // octal escapes decoded
   std::string fstype;
   std::string source;
+  std::string options;  // every mount option, "rw,relatime,errors=remount-ro"
 };
+
+// What udev knows of a block device.
+struct BlockDevice {
+  std::string name;  // the kernel's name, "sdb1", "sr0"
+  unsigned major = 0, minor = 0;
+  bool optical = false;    // a CD/DVD/BD drive
+  bool floppy = false;
+  bool removable = false;  // its disk says so, or it sits on USB
+  // The filesystem was probed: label and uuid below are its own (either
+  // may be empty).
+  bool probed = false;
+  std::string fs_label;  // as the filesystem holds it (UTF-8, or cp932 on old FAT media)
+  std::string fs_uuid;
+  std::string fs_type;
+};
+
+class BlockDevices {
+ public:
+  virtual ~BlockDevices() = default;
+  virtual std::optional<BlockDevice> ByNumber(unsigned major, unsigned minor) = 0;
+  virtual std::optional<BlockDevice> ByName(const std::string& name) = 0;
+  // The optical drives (whole devices, "sr0"), with or without a disc.
+  virtual std::vector<BlockDevice> OpticalDrives() = 0;
+};
+
+// The system's block devices through libudev.
+std::unique_ptr<BlockDevices> MakeUdevBlockDevices();
+
 // Where the real drive table looks; tests point these at fixtures.
 struct LinuxDriveTableConfig {
   std::string mountinfo = "/proc/self/mountinfo";
-  std::string sys_root = "/sys";
+  std::string sys_root = "/sys";  // not read any more: device facts come from udev
   std::string dev_root = "/dev";
   std::string map_file;       // empty: DriveMapFilePath()
-  bool probe_devices = true;  // read labels from device nodes (libblkid)
+  bool probe_devices = true;  // read labels from device nodes (libblkid) when udev has none
   bool run_eject = true;      // run udisksctl/umount and the eject ioctl
+  std::shared_ptr<BlockDevices> devices;  // empty: MakeUdevBlockDevices()
 };
 
 class LinuxDriveTable : public DriveTable {
@@ -117,6 +159,7 @@ class LinuxDriveTable : public DriveTable {
   DriveEdit Bind(char letter, const std::string& folder, std::string& err) override;
   DriveEdit Unbind(char letter, std::string& err) override;
   char LetterForFolder(const std::string& folder, std::string& err) override;
+  void NoteUsed(char letter) override;
 
  private:
   struct Table;
@@ -125,10 +168,13 @@ class LinuxDriveTable : public DriveTable {
   std::optional<MountEntry> MountOf(const Table& t, const DriveEntry& d);
   std::string MapFile() const;
   LinuxDriveTableConfig config_;
+  std::shared_ptr<BlockDevices> devices_;
 };
 
-// Parses /proc/self/mountinfo text; malformed lines are skipped.
+// Parses /proc/self/mountinfo text (libmount); malformed lines are skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
+// The same from a file; empty when it cannot be read.
+std::vector<MountEntry> ReadMountTable(const std::string& path);
 
 // Whether a mount belongs in the drive table (pseudo filesystems and the
 // system's own mounts under /proc, /sys, /dev and /run are left out).
@@ -142,6 +188,9 @@ bool IsDriveMount(const MountEntry& m);
 std::string SerialTextFromUuid(std::string_view uuid, std::string_view fstype);
 // The same from a 32-bit value.
 std::string SerialText(std::uint32_t value);
+// Serial of a folder bound to a letter: eight hex digits from the id of the
+// filesystem that holds it and the folder's inode number (see drives.cpp).
+std::string FolderSerial(std::uint32_t volume_id, std::uint64_t inode);
 
 // udev's escaping in /dev/disk/by-label names ("\x20" for a space).
 std::string DecodeUdevName(std::string_view name);

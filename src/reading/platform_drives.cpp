@@ -46,4 +46,10 @@ bool PlatformDriveQueries::Volume(char letter, VolumeText& out) {
 
 void PlatformDriveQueries::Eject(char letter) { Platform().drives->Eject(letter); }
 
+char PlatformDriveQueries::LetterForFolder(const std::string& folder, std::string& err) {
+  return Platform().drives->LetterForFolder(folder, err);
+}
+
+void PlatformDriveQueries::NoteUsed(char letter) { Platform().drives->NoteUsed(letter); }
+
 }  // namespace fv

@@ -18,6 +18,8 @@ class PlatformDriveQueries : public DriveQueries {
   double FreeSpace(char letter) override;
   bool Volume(char letter, VolumeText& out) override;
   void Eject(char letter) override;
+  char LetterForFolder(const std::string& folder, std::string& err) override;
+  void NoteUsed(char letter) override;
 };
 
 }  // namespace fv

@@ -136,6 +136,9 @@ ScanChoices Registration::Choices() const {
 }
 
 ScanTarget ScanTargetOf(char letter) {
+  // The target is asked for to be read: a folder bound to the letter keeps
+  // it longest when letters run out.
+  Drives().NoteUsed(letter);
   ScanTarget t;
   t.drive = std::string(1, letter);
   t.root_path = Drives().RootPath(letter);

@@ -1,5 +1,8 @@
 #include "reading/volumes.h"
 
+#include <sys/stat.h>
+
+#include "platform/text.h"
 #include "reading/platform_drives.h"
 
 namespace fv {
@@ -45,6 +48,21 @@ bool VolumeInfo(std::string_view letter, VolumeText& out) {
     return false;
   }
   return true;
+}
+
+char LetterForPickedFolder(const std::string& folder, std::string& message) {
+  message.clear();
+  struct stat st;
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    message = text::Utf8ToCp932("フォルダが見つかりません\r\n") + text::Utf8ToCp932(folder);
+    return 0;
+  }
+  std::string err;
+  const char letter = DriveLetterOf(std::string(1, Drives().LetterForFolder(folder, err)));
+  if (!letter)
+    message = text::Utf8ToCp932("フォルダにドライブ名を割り当てられません\r\n") + text::Utf8ToCp932(folder) +
+              "\r\n" + text::Utf8ToCp932(err);
+  return letter;
 }
 
 }  // namespace fv

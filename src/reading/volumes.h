@@ -31,6 +31,15 @@ class DriveQueries {
   virtual bool Volume(char letter, VolumeText& out) = 0;
   // Ejects the drive's disc; results are ignored.
   virtual void Eject(char letter) = 0;
+  // The letter that names a folder (native path): the drive whose root it
+  // is, its binding, else a new binding on a free letter or on the binding
+  // used least recently. 0 with err (UTF-8) when none can be given.
+  virtual char LetterForFolder(const std::string& folder, std::string& err) {
+    err = "folders cannot be given drive letters here: " + folder;
+    return 0;
+  }
+  // A medium is about to be read through the letter.
+  virtual void NoteUsed(char /*letter*/) {}
 };
 
 // The queries in use (never null; by default the platform's drive table,
@@ -52,5 +61,11 @@ bool DriveReady(int number);
 // Label, serial and maximum component length; false with empty texts on
 // failure.
 bool VolumeInfo(std::string_view letter, VolumeText& out);
+
+// The drive letter (upper case) for a folder the user picked to read or to
+// find a medium in (native path, as the folder dialog gives it): see
+// DriveQueries::LetterForFolder. 0 on failure, with a message for the user
+// (cp932, for an error box).
+char LetterForPickedFolder(const std::string& folder, std::string& message);
 
 }  // namespace fv

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "catalog/records.h"
 #include "platform/services.h"
 #include "reading/platform_drives.h"
+#include "reading/registration.h"
 #include "support/test_env.h"
 
 namespace fv {
@@ -55,12 +57,13 @@ TEST(DrivesTest, ParseMountInfoAndFilter) {
       "58 28 0:61 / /dev/shm rw - tmpfs tmpfs rw\n"
       "59 28 0:62 / /mnt/share rw - cifs //server/share rw";
   auto m = ParseMountInfo(text);
-  ASSERT_EQ(m.size(), 10u);
+  ASSERT_EQ(m.size(), 10u);  // the three malformed lines are left out
   EXPECT_EQ(m[1].mount_point, "/");
   EXPECT_EQ(m[1].fstype, "ext4");
   EXPECT_EQ(m[1].source, "/dev/sda1");
   EXPECT_EQ(m[1].major, 8u);
   EXPECT_EQ(m[1].minor, 1u);
+  EXPECT_EQ(m[1].options, "rw,relatime,errors=remount-ro");
   EXPECT_EQ(m[2].mount_point, "/media/u/MY STICK\\x");
   std::vector<std::string> kept;
   for (auto& e : m)
@@ -69,32 +72,68 @@ TEST(DrivesTest, ParseMountInfoAndFilter) {
   EXPECT_EQ(DecodeUdevName("MY\\x20STICK\\x2fA\\x2"), "MY STICK/A\\x2");
 }
 
-// A fake system: mountinfo, /sys and /dev below a temporary folder, with
-// real folders as mount points so that statvfs answers.
+// The block devices udev would report.
+class FakeDevices : public BlockDevices {
+ public:
+  std::optional<BlockDevice> ByNumber(unsigned major, unsigned minor) override {
+    for (const auto& d : devices)
+      if (d.major == major && d.minor == minor) return d;
+    return std::nullopt;
+  }
+  std::optional<BlockDevice> ByName(const std::string& name) override {
+    for (const auto& d : devices)
+      if (d.name == name) return d;
+    return std::nullopt;
+  }
+  std::vector<BlockDevice> OpticalDrives() override {
+    std::vector<BlockDevice> out;
+    for (const auto& d : devices)
+      if (d.optical) out.push_back(d);
+    return out;
+  }
+  std::vector<BlockDevice> devices;
+};
+
+BlockDevice Device(const char* name, unsigned major, unsigned minor) {
+  BlockDevice d;
+  d.name = name;
+  d.major = major;
+  d.minor = minor;
+  return d;
+}
+
+BlockDevice Probed(BlockDevice d, const char* type, const char* label, const char* uuid) {
+  d.probed = true;
+  d.fs_type = type;
+  d.fs_label = label;
+  d.fs_uuid = uuid;
+  return d;
+}
+
+// A fake system: mountinfo and devices, with real folders below a temporary
+// folder as mount points so that statvfs answers.
 class DriveTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root = test::MakeTempDir();
-    for (const char* d : {"/sys/block/sda", "/sys/block/sdb", "/sys/block/sdc", "/sys/block/sr0",
-                          "/sys/block/mmcblk0", "/sys/dev/block", "/dev/disk/by-uuid", "/dev/disk/by-label",
-                          "/mnt/usb stick", "/mnt/nfs", "/mnt/ram", "/mnt/cd", "/mnt/iso", "/mnt/data",
+    for (const char* d : {"/dev", "/mnt/usb stick", "/mnt/nfs", "/mnt/ram", "/mnt/cd", "/mnt/iso", "/mnt/data",
                           "/mnt/sshfs", "/mnt/new", "/mnt/sd", "/mnt/floppy", "/mnt/odd", "/bound", "/config"})
       test::RunCommand("mkdir -p '" + root + d + "'");
-    test::WriteFile(root + "/sys/block/sda/removable", "0\n");
-    test::WriteFile(root + "/sys/block/sdb/removable", "1\n");
-    test::WriteFile(root + "/sys/block/sdc/removable", "1\n");
-    test::WriteFile(root + "/sys/block/mmcblk0/removable", "1\n");
-    test::WriteFile(root + "/sys/block/sr0/removable", "1\n");
-    test::WriteFile(root + "/sys/block/sr0/dev", "11:0\n");
-    symlink("../../devices/pci0/usb1/block/sdc/sdc1", (root + "/sys/dev/block/8:33").c_str());
-    symlink("../../sdb1", (root + "/dev/disk/by-uuid/ABCD-1234").c_str());
-    symlink("../../sdb1", (root + "/dev/disk/by-label/MY\\x20STICK").c_str());
-    symlink("../../sda1", (root + "/dev/disk/by-uuid/1111-2222").c_str());
-    symlink("../../sdc1", (root + "/dev/disk/by-label/\\x83e\\x83X\\x83g").c_str());  // cp932 bytes
-    symlink("../../sr0", (root + "/dev/disk/by-label/データ").c_str());
-    symlink("../../sr0", (root + "/dev/disk/by-uuid/2019-05-12-10-22-33-00").c_str());
+    auto devices = std::make_shared<FakeDevices>();
+    BlockDevice stick = Probed(Device("sdb1", 8, 17), "vfat", "MY STICK", "ABCD-1234");
+    stick.removable = true;
+    BlockDevice usb = Probed(Device("sdc1", 8, 33), "ext4", "\x83\x65\x83\x58\x83\x67", "");  // cp932 bytes
+    usb.removable = true;
+    BlockDevice optical = Probed(Device("sr0", 11, 0), "iso9660", "データ", "2019-05-12-10-22-33-00");
+    optical.optical = true;
+    BlockDevice sd = Device("mmcblk0p1", 179, 1);
+    sd.removable = true;
+    BlockDevice floppy = Device("fd0", 2, 0);
+    floppy.floppy = true;
+    devices->devices = {Probed(Device("sda1", 8, 1), "ext4", "", "1111-2222"), Device("sda2", 8, 2), stick, usb,
+                        optical, sd, floppy, Device("sda9", 8, 9)};
+    config.devices = devices;
     config.mountinfo = root + "/mountinfo";
-    config.sys_root = root + "/sys";
     config.dev_root = root + "/dev";
     config.map_file = root + "/config/Ferrovan.drives";
     config.probe_devices = false;
@@ -191,7 +230,7 @@ TEST_F(DriveTableTest, RemovableDetectionAndFloppyLetters) {
 TEST_F(DriveTableTest, VolumeLabelsAndSerials) {
   LinuxDriveTable table(config);
   DriveVolume v;
-  ASSERT_TRUE(table.Volume('D', v));  // from the by-uuid and by-label links
+  ASSERT_TRUE(table.Volume('D', v));  // what udev probed
   EXPECT_EQ(v.label, "MY STICK");
   EXPECT_EQ(v.serial, "ABCD1234");
   struct statvfs vfs;
@@ -204,7 +243,7 @@ TEST_F(DriveTableTest, VolumeLabelsAndSerials) {
   EXPECT_EQ(v.label, Sj("データ"));
   EXPECT_EQ(v.serial, "303B3612");
 
-  // No links for sda2: no label, a serial from the filesystem id.
+  // Nothing probed for sda2: no label, a serial from the filesystem id.
   ASSERT_TRUE(table.Volume('H', v));
   EXPECT_EQ(v.label, "");
   EXPECT_GE(v.serial.size(), 4u);
@@ -265,12 +304,17 @@ TEST_F(DriveTableTest, FolderBindings) {
   EXPECT_EQ(x->root, folder);
   EXPECT_EQ(x->type, DriveType::Fixed);  // the type of the filesystem holding it
   DriveVolume v;
-  ASSERT_TRUE(table.Volume('X', v));  // the volume that holds the folder: "/" on sda1
-  EXPECT_EQ(v.serial, "11112222");
+  // A volume of its own: named after the folder, its serial from the id of
+  // the filesystem holding it ("/" on sda1) and the folder's inode.
+  ASSERT_TRUE(table.Volume('X', v));
+  struct stat st;
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(v.label, "bound");
+  EXPECT_EQ(v.serial, FolderSerial(0x11112222u, st.st_ino));
   EXPECT_EQ(table.Bind('X', root + "/mnt", err), DriveEdit::Refused);
 
   // The letter for a folder: a drive's root, an existing binding, else a new
-  // binding from Z down.
+  // binding from Z down (least recently used: further below).
   EXPECT_EQ(table.LetterForFolder(root + "/mnt/data", err), 'H');
   EXPECT_EQ(table.LetterForFolder(folder + "/", err), 'X');
   EXPECT_EQ(table.LetterForFolder(root + "/mnt", err), 'Z');
@@ -342,6 +386,119 @@ TEST_F(DriveTableTest, LettersRunOut) {
   EXPECT_FALSE(err.empty());
 }
 
+TEST_F(DriveTableTest, BoundFoldersAreVolumesOfTheirOwn) {
+  // Two folders on one filesystem: each named after itself, with its own
+  // serial, the same in every run.
+  const std::string a = root + "/bound/一つ目", b = root + "/bound/two";
+  test::RunCommand("mkdir -p '" + a + "' '" + b + "'");
+  LinuxDriveTable table(config);
+  std::string err;
+  const char la = table.LetterForFolder(a, err), lb = table.LetterForFolder(b, err);
+  ASSERT_TRUE(la && lb) << err;
+  DriveVolume va, vb, again;
+  ASSERT_TRUE(table.Volume(la, va));
+  ASSERT_TRUE(table.Volume(lb, vb));
+  EXPECT_EQ(va.label, Sj("一つ目"));
+  EXPECT_EQ(vb.label, "two");
+  EXPECT_NE(va.serial, vb.serial);
+  for (const auto* v : {&va, &vb}) {
+    EXPECT_EQ(v->serial.size(), 8u);
+    EXPECT_EQ(v->serial.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  }
+  ASSERT_TRUE(LinuxDriveTable(config).Volume(la, again));
+  EXPECT_EQ(again.serial, va.serial);
+  EXPECT_EQ(again.label, va.label);
+
+  // Names longer than a catalog keeps are cut whole characters at a time,
+  // so the label read later equals the one stored.
+  for (const std::string name : {std::string(40, 'n'), std::string("あいうえおかきくけこさしすせそたち")}) {
+    const std::string f = root + "/bound/" + name;
+    test::RunCommand("mkdir -p '" + f + "'");
+    DriveVolume v;
+    ASSERT_TRUE(table.Volume(table.LetterForFolder(f, err), v)) << err;
+    const std::string full = Sj(name);
+    EXPECT_EQ(v.label, full.substr(0, full[0] == 'n' ? 31 : 30));
+  }
+
+  // The formula is fixed: catalogs keep these serials.
+  EXPECT_EQ(FolderSerial(0, 0), "E23C62B5");
+  EXPECT_EQ(FolderSerial(0xABCD1234u, 0x123456789ull), "698F008A");
+}
+
+TEST_F(DriveTableTest, FolderLettersAreReusedLeastRecentlyUsedFirst) {
+  // C and D..J are the fixture's drives; K..Z (16 letters) are free.
+  LinuxDriveTable table(config);
+  std::vector<std::string> folders;
+  for (int i = 0; i < 30; ++i) {
+    folders.push_back(root + "/bound/f" + std::to_string(i));
+    test::RunCommand("mkdir -p '" + folders.back() + "'");
+  }
+  std::string err;
+  std::vector<char> letters;
+  for (int i = 0; i < 16; ++i) letters.push_back(table.LetterForFolder(folders[i], err));
+  EXPECT_EQ(letters.front(), 'Z');
+  EXPECT_EQ(letters.back(), 'K');
+
+  // Reading through f0's letter makes it recent; asking for f1's folder
+  // again does too. The next new folders take f2's, then f3's letter.
+  table.NoteUsed(letters[0]);
+  EXPECT_EQ(table.LetterForFolder(folders[1], err), letters[1]);
+  EXPECT_EQ(table.LetterForFolder(folders[16], err), letters[2]);
+  EXPECT_EQ(table.LetterForFolder(folders[17], err), letters[3]);
+  EXPECT_EQ(table.Find(letters[2])->root, folders[16]);
+  // Every one of 30 folders gets a letter; the drives keep theirs.
+  for (int i = 18; i < 30; ++i) EXPECT_GE(table.LetterForFolder(folders[i], err), 'K') << i << err;
+  EXPECT_EQ(table.Find('D')->root, root + "/mnt/usb stick");
+  EXPECT_EQ(table.Find('J')->source, DriveSource::Optical);
+  // The recently used f0 and f1 kept their letters through it all.
+  EXPECT_EQ(table.Find(letters[0])->root, folders[0]);
+  EXPECT_EQ(table.Find(letters[1])->root, folders[1]);
+
+  // A new mount with every letter taken takes the letter of the folder
+  // used least recently, now f0's.
+  WriteMounts(true, true, "60 28 0:90 / " + root + "/mnt/new rw - ext4 /dev/sda3 rw\n");
+  EXPECT_EQ(table.Find(letters[0])->root, root + "/mnt/new");
+  EXPECT_EQ(table.Find(letters[0])->source, DriveSource::Mount);
+  EXPECT_EQ(table.Find(letters[1])->root, folders[1]);
+}
+
+TEST_F(DriveTableTest, MapFilesWithoutUseOrderStillRead) {
+  // A map written before uses were recorded: its folders count as never
+  // used, the higher letter given up first; the file gains the order.
+  std::string map = "C\tmount\t/\n";
+  for (char l = 'K'; l <= 'Z'; ++l) {
+    const std::string f = root + "/bound/" + l;
+    test::RunCommand("mkdir -p '" + f + "'");
+    map += std::string(1, l) + "\tfolder\t" + f + "\n";
+  }
+  test::WriteFile(config.map_file, map);
+  LinuxDriveTable table(config);
+  EXPECT_EQ(table.Find('Q')->root, root + "/bound/Q");
+  std::string err;
+  EXPECT_EQ(table.LetterForFolder(root + "/mnt", err), 'Z');
+  EXPECT_EQ(table.LetterForFolder(root + "/bound/Y", err), 'Y');
+  EXPECT_EQ(table.LetterForFolder(root + "/mnt/sd", err), 'X');
+  const std::string written = test::ReadFile(config.map_file);
+  EXPECT_NE(written.find("\nY\tused\t"), std::string::npos) << written;
+  EXPECT_EQ(LinuxDriveTable(config).Find('Y')->root, root + "/bound/Y");
+}
+
+TEST(UdevBlockDevicesTest, TheRootFilesystemsDevice) {
+  struct stat st;
+  ASSERT_EQ(stat("/", &st), 0);
+  if (major(st.st_dev) == 0) GTEST_SKIP() << "the root filesystem has no block device";
+  auto devices = MakeUdevBlockDevices();
+  auto d = devices->ByNumber(major(st.st_dev), minor(st.st_dev));
+  if (!d) GTEST_SKIP() << "udev cannot see the root filesystem's device";
+  EXPECT_FALSE(d->name.empty());
+  EXPECT_FALSE(d->optical);
+  auto same = devices->ByName(d->name);
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->major, d->major);
+  EXPECT_EQ(same->minor, d->minor);
+  for (const BlockDevice& o : devices->OpticalDrives()) EXPECT_TRUE(o.optical) << o.name;
+}
+
 class FakeTable : public DriveTable {
  public:
   std::vector<DriveEntry> List() override { return {entry}; }
@@ -390,6 +547,30 @@ TEST(DriveQueriesTest, KindsAndQueriesComeFromThePlatformTable) {
   EXPECT_EQ(v.max_length, "255");
   Drives().Eject('Q');
   EXPECT_EQ(fake.ejected, "Q");
+}
+
+TEST_F(DriveTableTest, PickedFoldersAndReadsThroughTheQueries) {
+  test::PlatformScope scope;
+  LinuxDriveTable table(config);
+  Platform().drives = &table;
+  std::string message;
+  EXPECT_EQ(LetterForPickedFolder(root + "/bound", message), 'Z');
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(LetterForPickedFolder(root + "/mnt/data", message), 'H');  // a drive's own root
+  EXPECT_EQ(LetterForPickedFolder(root + "/ないフォルダ", message), 0);
+  EXPECT_EQ(message, Sj("フォルダが見つかりません\r\n" + root + "/ないフォルダ"));
+
+  // Every letter kept for mount points that are gone: no letter to give.
+  std::string map;
+  for (char l = 'D'; l <= 'Z'; ++l) map += std::string(1, l) + "\tmount\t/gone/" + l + "\n";
+  test::WriteFile(config.map_file, map);
+  EXPECT_EQ(LetterForPickedFolder(root + "/bound", message), 0);
+  EXPECT_EQ(message.rfind(Sj("フォルダにドライブ名を割り当てられません\r\n"), 0), 0u);
+
+  // Reading through a bound letter counts as using it.
+  test::WriteFile(config.map_file, "X\tfolder\t" + root + "/bound\n");
+  ScanTargetOf('X');
+  EXPECT_NE(test::ReadFile(config.map_file).find("X\tused\t1\n"), std::string::npos);
 }
 
 TEST(DrivesCliTest, BindUnbindAndListing) {
