@@ -8,6 +8,7 @@
 #include "platform/single_instance.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
+#include "platform/qt_main_thread.h"
 
 int main(int argc, char** argv) {
   // Another instance runs: leave without a word.
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("FerrovanFree"));
   fv::InstallJapaneseTranslations(app);
   fv::InstallQtClipboard();
+  fv::InstallQtMainThreadPoster();
   fv::TfrmMain window;
   fv::InstallQtPlatform(&window);
   // No catalog chosen, or creating it declined or failed: the program ends.
