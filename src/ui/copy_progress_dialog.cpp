@@ -13,9 +13,6 @@ namespace fv {
 
 namespace {
 
-// A slice of copying between two looks at the event loop.
-constexpr int kSliceMs = 30;
-
 QString Lines(const std::string& cp932) {
   QString s = QFromCp932(cp932);
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -58,7 +55,7 @@ void TfrmCopyProgress::Start() { timer_->start(); }
 void TfrmCopyProgress::Tick() {
   // The timer is single-shot: a question asked inside the step (a file in
   // the way) cannot start another step under it.
-  const bool more = copier_.Step(std::chrono::milliseconds(kSliceMs));
+  const bool more = copier_.Step(std::chrono::milliseconds(slice_ms));
   ShowProgress();
   if (more)
     timer_->start();

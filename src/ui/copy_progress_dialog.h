@@ -24,6 +24,8 @@ class TfrmCopyProgress : public QDialog {
   QLabel* lblProgress = nullptr;
   QProgressBar* pbCopy = nullptr;
   QPushButton* cmdCancel = nullptr;
+  // Copying between two looks at the event loop.
+  int slice_ms = 30;
 
  public slots:
   void reject() override;  // cancels the copy
