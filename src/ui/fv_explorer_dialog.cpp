@@ -33,7 +33,7 @@ TfrmFvExplorer::TfrmFvExplorer(FvExplorer& state, QWidget* parent) : QDialog(par
   setObjectName(QStringLiteral("frmFvExplorer"));
   setWindowTitle(QFromCp932(state_.Title()));
   setModal(true);
-  resize(520, 560);
+  resize(560, 620);
 
   txtMediaName = ReadOnlyField("txtMediaName", state_.medium_name, this);
   txtFileName = ReadOnlyField("txtFileName", state_.file_name, this);
