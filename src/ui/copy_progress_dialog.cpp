@@ -11,16 +11,6 @@
 
 namespace fv {
 
-namespace {
-
-QString Lines(const std::string& cp932) {
-  QString s = QFromCp932(cp932);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return s;
-}
-
-}  // namespace
-
 TfrmCopyProgress::TfrmCopyProgress(FileCopier& copier, QWidget* parent) : QDialog(parent), copier_(copier) {
   setObjectName(QStringLiteral("frmCopyProgress"));
   setWindowTitle(QFromCp932(LaunchUiText(LaunchUi::CopyTitle)));
@@ -64,7 +54,7 @@ void TfrmCopyProgress::Tick() {
 }
 
 void TfrmCopyProgress::ShowProgress() {
-  lblProgress->setText(Lines(CopyProgressText(copier_)));
+  lblProgress->setText(QFromCp932(CopyProgressText(copier_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   if (copier_.Listing() || copier_.BytesTotal() <= 0) {
     pbCopy->setRange(0, copier_.Listing() ? 0 : 1);
     if (!copier_.Listing()) pbCopy->setValue(copier_.Finished() ? 1 : 0);

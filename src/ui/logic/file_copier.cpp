@@ -118,7 +118,9 @@ void FileCopier::Cancel() {
 
 void FileCopier::ListStep(const std::chrono::steady_clock::time_point& until) {
   while (std::chrono::steady_clock::now() < until) {
-    if (next_source_ < sources_.size()) {
+    if (next_name_ < names_.size()) {
+      ListNames(until);
+    } else if (next_source_ < sources_.size()) {
       AddTop(sources_[next_source_++]);
     } else if (!folders_to_list_.empty()) {
       const std::size_t op = folders_to_list_.back();
@@ -162,19 +164,29 @@ void FileCopier::AddTop(const CopySource& s) {
 }
 
 void FileCopier::ListFolder(std::size_t index) {
-  const std::string src = ops_[index].src, dst = ops_[index].dst;
+  const std::string& src = ops_[index].src;
   current_ = src;
+  names_.clear();
+  next_name_ = 0;
+  listed_ = index;
   DIR* dir = ::opendir(src.c_str());
   if (!dir) return Fail(src, errno);
-  std::vector<std::string> names;
   errno = 0;
   while (const dirent* e = ::readdir(dir)) {
     const std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
+    if (n != "." && n != "..") names_.push_back(n);
   }
   if (errno != 0) Fail(src, errno);
   ::closedir(dir);
-  for (const std::string& n : names) {
+}
+
+// The entries of the folder being listed, a few at a time: a folder of a
+// hundred thousand files is looked at over many slices.
+void FileCopier::ListNames(const std::chrono::steady_clock::time_point& until) {
+  const std::string src = ops_[listed_].src, dst = ops_[listed_].dst;
+  for (int k = 0; next_name_ < names_.size(); ++k) {
+    if (k % 64 == 63 && std::chrono::steady_clock::now() >= until) return;
+    const std::string& n = names_[next_name_++];
     Op op;
     op.src = Join(src, n);
     op.dst = Join(dst, n);
@@ -205,6 +217,8 @@ void FileCopier::ListFolder(std::size_t index) {
     ++files_total_;
     ops_.push_back(std::move(op));
   }
+  names_.clear();
+  next_name_ = 0;
 }
 
 // ---- copying -------------------------------------------------------------------

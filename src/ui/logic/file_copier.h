@@ -66,6 +66,7 @@ class FileCopier {
   void ListStep(const std::chrono::steady_clock::time_point& until);
   void AddTop(const CopySource& s);
   void ListFolder(std::size_t op);
+  void ListNames(const std::chrono::steady_clock::time_point& until);
   void CopyStep(const std::chrono::steady_clock::time_point& until);
   bool StartFile(Op& op, bool replaces);
   bool MakeFolder(Op& op);
@@ -82,6 +83,9 @@ class FileCopier {
   Phase phase_ = Phase::Listing;
   std::size_t next_source_ = 0;
   std::vector<std::size_t> folders_to_list_;
+  std::vector<std::string> names_;  // of the folder being listed
+  std::size_t next_name_ = 0;
+  std::size_t listed_ = 0;
   std::vector<Op> ops_;
   std::size_t next_op_ = 0;
   std::unique_ptr<Open> open_;
