@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
 #include <functional>
@@ -16,7 +17,11 @@
 #include "catalog/lifecycle.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_messages.h"
+#include "reading/registration.h"
+#include "reading/volumes.h"
+#include "ui/copy_progress_dialog.h"
 #include "ui/file_list_view.h"
+#include "ui/fv_explorer_dialog.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
@@ -101,6 +106,34 @@ int main(int argc, char** argv) {
   ShotModal(QStringLiteral("dialog-column-order"), [&] { w.Run(fv::Cmd::ColumnOrder); });
   ShotModal(QStringLiteral("dialog-comment"), [&] { w.Run(fv::Cmd::Comment); });
   ShotModal(QStringLiteral("dialog-about"), [&] { w.Run(fv::Cmd::About); });
+  // The launch dialog in its three modes for the first file of the list,
+  // and the copy's progress window part-way through copying the medium.
+  fv::Catalog& cat = fv::TheCatalog();
+  const int loaded = cat.LoadedMediumIndex();
+  for (int e = 1; loaded >= 0 && e < cat.LoadedCount(); ++e) {
+    if (cat.Entry(e).Kind != fv::kKindFile) continue;
+    struct {
+      fv::EntryId Id;
+    } r{fv::MakeEntryId(loaded, e)};
+    static const char* const kLaunch[] = {"dialog-launch-explorer", "dialog-launch-open", "dialog-launch-copy"};
+    for (int mode = 0; mode < 3; ++mode) {
+      fv::FvExplorer state(fv::TheCatalog(), r.Id, static_cast<fv::LaunchMode>(mode));
+      fv::TfrmFvExplorer dlg(state, &w);
+      dlg.show();
+      Shot(&dlg, QString::fromLatin1(kLaunch[mode]));
+      dlg.close();
+    }
+    const char letter = fv::DriveLetterOf(fv::TheCatalog().MediumDrive(r.Id));
+    QTemporaryDir to;
+    fv::FileCopier copier({{fv::Drives().RootPath(letter), "copy"}}, to.path().toStdString());
+    while (copier.FilesDone() < 40 && copier.Step(std::chrono::milliseconds(1))) {
+    }
+    fv::TfrmCopyProgress progress(copier, &w);
+    progress.show();
+    Shot(&progress, QStringLiteral("dialog-copy-progress"));
+    progress.reject();
+    break;
+  }
   if (auto* menu = w.findChild<QMenu*>("mnuListPopup")) {
     menu->popup(w.mapToGlobal(QPoint(700, 300)));
     Shot(menu, "popup-list");

@@ -4,11 +4,12 @@
 
 #include "catalog/lifecycle.h"
 #include "platform/qt_clipboard.h"
+#include "platform/qt_main_thread.h"
 #include "platform/qt_messages.h"
+#include "platform/qt_shell.h"
 #include "platform/single_instance.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
-#include "platform/qt_main_thread.h"
 
 int main(int argc, char** argv) {
   // Another instance runs: leave without a word.
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   fv::InstallJapaneseTranslations(app);
   fv::InstallQtClipboard();
   fv::InstallQtMainThreadPoster();
+  fv::InstallQtShell();
   fv::TfrmMain window;
   fv::InstallQtPlatform(&window);
   // No catalog chosen, or creating it declined or failed: the program ends.

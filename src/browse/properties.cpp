@@ -103,6 +103,32 @@ PropertyView CatalogProperties(const Catalog& cat, int image) {
   return CatalogProperties(cat, size, FreeBytesOfFolder(folder.empty() ? "." : folder), image);
 }
 
+std::vector<PropertyRow> MediumInfoRows(const MediumRecord& md, const EntryRecord& r) {
+  PropertyView v;
+  const std::string pic = Picture();
+  Add(v, "ﾒﾃﾞｨｱの種類", md.DriveTypeName.str());
+  Add(v, "ﾒﾃﾞｨｱの分類", md.Classification.str());
+  Add(v, "ﾒﾃﾞｨｱの保管場所", md.Location.str());
+  Add(v, "ﾒﾃﾞｨｱの保管場所詳細", md.LocationDetail.str());
+  Add(v, "登録日時", FormatDosTime(pic, r.Time));
+  Add(v, "ﾒﾃﾞｨｱの空きｻｲｽﾞ", Bytes(md.FreeSpace));
+  Add(v, "全ﾌｧｲﾙｻｲｽﾞ", Bytes(r.Size));
+  Add(v, "全ｸﾗｽﾀｷﾞｬｯﾌﾟ", Bytes(r.ClusterBytes - r.Size));
+  Add(v, "全ﾌｧｲﾙｸﾗｽﾀｻｲｽﾞ", Bytes(r.ClusterBytes));
+  Add(v, "ｸﾗｽﾀｻｲｽﾞ", Bytes(md.ClusterSize));
+  Add(v, "全ﾌｫﾙﾀﾞ数", FormatNumber(r.AllFolders));
+  Add(v, "全ﾌｧｲﾙ数", FormatNumber(r.AllFiles));
+  Add(v, "ﾎﾞﾘｭｰﾑ名", md.VolumeName.str());
+  Add(v, "ﾎﾞﾘｭｰﾑｼﾘｱﾙNo", md.SerialNo.str());
+  Add(v, "一番古い更新日時ﾌｧｲﾙ", FormatDosTime(pic, md.MinFileTime));
+  Add(v, "一番新しい更新日時ﾌｧｲﾙ", FormatDosTime(pic, md.MaxFileTime));
+  Add(v, "一番古い更新日時ﾌｫﾙﾀﾞ", FormatDosTime(pic, md.MinFolderTime));
+  Add(v, "一番新しい更新日時ﾌｫﾙﾀﾞ", FormatDosTime(pic, md.MaxFolderTime));
+  Add(v, "一番小さいﾌｧｲﾙｻｲｽﾞ", Bytes(md.MinFileSize));
+  Add(v, "一番大きいﾌｧｲﾙｻｲｽﾞ", Bytes(md.MaxFileSize));
+  return std::move(v.rows);
+}
+
 PropertyView NodeProperties(Catalog& cat, const CurrentNode& node, int image) {
   if (node.kind == CurrentNode::kCatalog) return CatalogProperties(cat, image);
   PropertyView v;
@@ -125,26 +151,7 @@ PropertyView NodeProperties(Catalog& cat, const CurrentNode& node, int image) {
     }
     Add(v, "ﾒﾃﾞｨｱ名", node.name);
     Add(v, "読込みﾄﾞﾗｲﾌﾞ", md.Drive.str());
-    Add(v, "ﾒﾃﾞｨｱの種類", md.DriveTypeName.str());
-    Add(v, "ﾒﾃﾞｨｱの分類", md.Classification.str());
-    Add(v, "ﾒﾃﾞｨｱの保管場所", md.Location.str());
-    Add(v, "ﾒﾃﾞｨｱの保管場所詳細", md.LocationDetail.str());
-    Add(v, "登録日時", FormatDosTime(pic, r.Time));
-    Add(v, "ﾒﾃﾞｨｱの空きｻｲｽﾞ", Bytes(md.FreeSpace));
-    Add(v, "全ﾌｧｲﾙｻｲｽﾞ", Bytes(r.Size));
-    Add(v, "全ｸﾗｽﾀｷﾞｬｯﾌﾟ", Bytes(r.ClusterBytes - r.Size));
-    Add(v, "全ﾌｧｲﾙｸﾗｽﾀｻｲｽﾞ", Bytes(r.ClusterBytes));
-    Add(v, "ｸﾗｽﾀｻｲｽﾞ", Bytes(md.ClusterSize));
-    Add(v, "全ﾌｫﾙﾀﾞ数", FormatNumber(r.AllFolders));
-    Add(v, "全ﾌｧｲﾙ数", FormatNumber(r.AllFiles));
-    Add(v, "ﾎﾞﾘｭｰﾑ名", md.VolumeName.str());
-    Add(v, "ﾎﾞﾘｭｰﾑｼﾘｱﾙNo", md.SerialNo.str());
-    Add(v, "一番古い更新日時ﾌｧｲﾙ", FormatDosTime(pic, md.MinFileTime));
-    Add(v, "一番新しい更新日時ﾌｧｲﾙ", FormatDosTime(pic, md.MaxFileTime));
-    Add(v, "一番古い更新日時ﾌｫﾙﾀﾞ", FormatDosTime(pic, md.MinFolderTime));
-    Add(v, "一番新しい更新日時ﾌｫﾙﾀﾞ", FormatDosTime(pic, md.MaxFolderTime));
-    Add(v, "一番小さいﾌｧｲﾙｻｲｽﾞ", Bytes(md.MinFileSize));
-    Add(v, "一番大きいﾌｧｲﾙｻｲｽﾞ", Bytes(md.MaxFileSize));
+    for (PropertyRow& row : MediumInfoRows(md, r)) v.rows.push_back(std::move(row));
     v.reread_banner = counts.cut >= 1;
     Add(v, "メディアの再読込み要否", v.reread_banner ? J("★★★必要") : J("不要"));
     Add(v, "90Byte超のLongFile名数", FormatNumber(counts.stored) + J(" 件"));

@@ -63,6 +63,10 @@ PropertyView NodeProperties(Catalog& cat, const CurrentNode& node, int image);
 // Views 4 to 7 from the selected rows of the file list (formatted rows).
 PropertyView RowProperties(const Catalog& cat, const CurrentNode& node, const std::vector<const TRecord*>& rows);
 
+// The medium's rows from "ﾒﾃﾞｨｱの種類" to "一番大きいﾌｧｲﾙｻｲｽﾞ" (root: the
+// medium's root record with its totals).
+std::vector<PropertyRow> MediumInfoRows(const MediumRecord& md, const EntryRecord& root);
+
 // Forgets the remembered long-name counts (opening or creating a catalog).
 void ForgetLongNameCounts();
 

@@ -41,6 +41,13 @@ class FileDialogs {
   // stored values: red in bits 0-7, green in 8-15, blue in 16-23. An empty
   // title leaves the dialog's own.
   virtual std::optional<std::uint32_t> ChooseColor(std::uint32_t initial_bgr, const std::string& title_cp932) = 0;
+  // A one-line text (cp932) asked with a prompt and a proposal, or nothing
+  // when the user cancelled (or nobody can be asked).
+  virtual std::optional<std::string> AskText(const std::string& title_cp932, const std::string& prompt_cp932,
+                                             const std::string& proposal_cp932) {
+    (void)title_cp932, (void)prompt_cp932, (void)proposal_cp932;
+    return std::nullopt;
+  }
 };
 
 // Answers nothing on screen: used by the command line, where every question

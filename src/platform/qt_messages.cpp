@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QString>
 
@@ -106,6 +107,18 @@ std::optional<std::uint32_t> QtFileDialogs::ChooseColor(std::uint32_t initial_bg
   if (!title_cp932.empty()) dlg.setWindowTitle(Q(title_cp932));
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return StoredFromQColor(dlg.selectedColor());
+}
+
+std::optional<std::string> QtFileDialogs::AskText(const std::string& title_cp932, const std::string& prompt_cp932,
+                                                  const std::string& proposal_cp932) {
+  QInputDialog dlg(parent_);
+  dlg.setObjectName(QStringLiteral("dlgAskText"));
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setWindowTitle(Q(title_cp932));
+  dlg.setLabelText(Q(prompt_cp932));
+  dlg.setTextValue(Q(proposal_cp932));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  return text::Utf8ToCp932(dlg.textValue().toStdString());
 }
 
 void InstallQtPlatform(QWidget* parent) {

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
+#include "platform/shell.h"
 
 namespace fv {
 
@@ -24,6 +25,7 @@ Services MakeDefaults() {
   static MimeFileTypes types;
   static LinuxDriveTable drives;
   static MemoryClipboard clipboard;
+  static NoShell shell;
   Services s;
   s.files = &files;
   s.settings = &settings;
@@ -34,6 +36,7 @@ Services MakeDefaults() {
   s.types = &types;
   s.drives = &drives;
   s.clipboard = &clipboard;
+  s.shell = &shell;
   return s;
 }
 

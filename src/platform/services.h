@@ -15,6 +15,7 @@ class FileVersions;
 class FileTypes;
 class DriveTable;
 class Clipboard;
+class Shell;
 
 struct Services {
   FileSystem* files = nullptr;
@@ -26,12 +27,13 @@ struct Services {
   FileTypes* types = nullptr;
   DriveTable* drives = nullptr;
   Clipboard* clipboard = nullptr;
+  Shell* shell = nullptr;
 };
 
 // Never null members: defaults are the POSIX files, the user's settings
 // file, console messages, no file dialogs, the real directory walk, the PE
-// version reader, the shared MIME database, the system's drive table and a
-// clipboard in memory.
+// version reader, the shared MIME database, the system's drive table, a
+// clipboard in memory and no desktop shell.
 Services& Platform();
 
 // Restores the defaults (for tests).

@@ -35,6 +35,7 @@
 #include "ui/comment_form.h"
 #include "ui/comment_panel.h"
 #include "ui/file_list_view.h"
+#include "ui/fv_explorer_dialog.h"
 #include "ui/logic/comment_commands.h"
 #include "ui/logic/help.h"
 #include "ui/media_tree_model.h"
@@ -64,6 +65,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), browser_(TheCatalog()
   setWindowTitle(MainWindowTitle());
   resize(1000, 680);
   commands_ = std::make_unique<CommandActions>(this);
+  launcher_ = std::make_unique<Launcher>(TheCatalog());
+  launcher_->hooks = WindowLaunchHooks(this);
   connect(commands_.get(), &CommandActions::Triggered, this,
           [this](Cmd c, bool sw, bool checked, Place p) { Run(c, sw, checked, p); });
   BuildRegions();
@@ -463,10 +466,10 @@ void TfrmMain::RowsChanged() {
 void TfrmMain::OpenRow(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= browser_.file_list.size()) return;
   const TRecord& r = browser_.file_list[static_cast<std::size_t>(row)];
-  // A folder or medium is entered through the tree; files open through
-  // the launch window, which is not there yet.
+  // A folder or medium is entered through the tree; a file opens once its
+  // medium is found in a drive.
   if (r.Kind > 9) {
-    Platform().messages->Show(NotBuiltHint(), std::string(), MsgIcon::Information, MsgButtons::Ok);
+    launcher_->OpenCommand(r.Id);
     return;
   }
   const QModelIndex cur = tree_->currentIndex();
@@ -655,6 +658,8 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
     case Cmd::ToggleMark: ToggleMarks(); break;
     case Cmd::Comment: commentForm_->Execute(); break;
     case Cmd::Open: OpenRow(list_->CurrentRow()); break;
+    case Cmd::Explorer: launcher_->ExplorerCommand(SelectedRowsConst(), current_id_ < 0); break;
+    case Cmd::CopyFile: launcher_->CopyCommand(SelectedRowsConst(), current_id_ < 0); break;
     case Cmd::ViewLarge: case Cmd::ViewSmall: case Cmd::ViewList: case Cmd::ViewDetails: SetViewMode(c); break;
     case Cmd::GridLines:
       list_->ToggleGridLines();

@@ -25,6 +25,7 @@ class ClassTabs;
 class CommandActions;
 class CommentPanel;
 class FileListView;
+class Launcher;
 class MediaTreeModel;
 class PropertyPane;
 class TfrmComment;
@@ -87,8 +88,10 @@ class TfrmMain : public QMainWindow {
   void RowsChanged();
   void SetViewMode(Cmd c);
   std::vector<TRecord*> SelectedRows();
+  std::vector<const TRecord*> SelectedRowsConst() { auto r = SelectedRows(); return {r.begin(), r.end()}; }
 
   std::unique_ptr<CommandActions> commands_;
+  std::unique_ptr<Launcher> launcher_;
   Browser browser_;
   BrowsingHistory history_;
   MainLayout layout_;

@@ -124,6 +124,14 @@ std::optional<std::string> ScriptedDialogs::Next(const FileDialogRequest& req) {
 std::optional<std::string> ScriptedDialogs::OpenFile(const FileDialogRequest& r) { return Next(r); }
 std::optional<std::string> ScriptedDialogs::SaveFile(const FileDialogRequest& r) { return Next(r); }
 std::optional<std::string> ScriptedDialogs::ChooseFolder(const FileDialogRequest& r) { return Next(r); }
+std::optional<std::string> ScriptedDialogs::AskText(const std::string& title, const std::string& prompt,
+                                                    const std::string& proposal) {
+  text_requests.push_back({title, prompt, proposal});
+  if (texts.empty()) return std::nullopt;
+  auto t = texts.front();
+  texts.erase(texts.begin());
+  return t;
+}
 std::optional<std::uint32_t> ScriptedDialogs::ChooseColor(std::uint32_t initial_bgr, const std::string& title_cp932) {
   color_requests.push_back({initial_bgr, title_cp932});
   if (colors.empty()) return std::nullopt;

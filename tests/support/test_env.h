@@ -58,6 +58,13 @@ class ScriptedDialogs : public FileDialogs {
   };
   std::vector<std::optional<std::uint32_t>> colors;  // taken from the front; empty = cancel
   std::vector<ColorRequest> color_requests;
+  std::optional<std::string> AskText(const std::string& title_cp932, const std::string& prompt_cp932,
+                                     const std::string& proposal_cp932) override;
+  struct TextRequest {
+    std::string title, prompt, proposal;  // cp932
+  };
+  std::vector<std::optional<std::string>> texts;  // taken from the front; empty = cancel
+  std::vector<TextRequest> text_requests;
  private:
   std::optional<std::string> Next(const FileDialogRequest& req);
 };

@@ -171,7 +171,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::ToggleProperty: case Cmd::ViewLarge: case Cmd::ViewSmall: case Cmd::ViewList: case Cmd::ViewDetails:
     case Cmd::ShowComment: case Cmd::ShowDup: case Cmd::GridLines: case Cmd::SizeBars: case Cmd::BarColor:
     case Cmd::DupColor: case Cmd::ColumnOrder: case Cmd::PropertyRight: case Cmd::PropertyLeft:
-    case Cmd::CopyProperties:
+    case Cmd::CopyProperties: case Cmd::Explorer: case Cmd::CopyFile:
       return true;
     default:
       return false;
@@ -187,7 +187,7 @@ bool ChangesCatalog(Cmd c) {
     case Cmd::ChangeDetail: case Cmd::RenameMedium: case Cmd::ChangeReadDrive: case Cmd::PictureList:
     case Cmd::Search: case Cmd::DupSearch: case Cmd::DupResearch: case Cmd::LikeSearch: case Cmd::LikeResearch:
     case Cmd::ToggleMark: case Cmd::Comment: case Cmd::RegisterPicture: case Cmd::Back: case Cmd::Forward:
-    case Cmd::Up: case Cmd::Open: case Cmd::SearchShowStandard: case Cmd::CopyFile:
+    case Cmd::Up: case Cmd::Open: case Cmd::SearchShowStandard: case Cmd::CopyFile: case Cmd::Explorer:
       return true;
     default:
       return false;
