@@ -25,6 +25,9 @@ class ClassTabs;
 class CommandActions;
 class CommentPanel;
 class FileListView;
+class HistogramPage;
+class SearchPage;
+class TfrmFileSearch;
 class MediaTreeModel;
 class PropertyPane;
 class TfrmComment;
@@ -44,6 +47,9 @@ class TfrmMain : public QMainWindow {
 
   CommandActions& Commands() { return *commands_; }
   FileListView& List() { return *list_; }
+  SearchPage& Search() { return *search_; }
+  HistogramPage& Histogram() { return *histogram_; }
+  TfrmFileSearch& SearchDialog() { return *searchForm_; }
   Browser& browser() { return browser_; }
   BrowsingHistory& history() { return history_; }
   // Runs a command as its menu item or button would.
@@ -87,6 +93,10 @@ class TfrmMain : public QMainWindow {
   void RowsChanged();
   void SetViewMode(Cmd c);
   std::vector<TRecord*> SelectedRows();
+  // The search page's commands.
+  void SearchCommand();
+  void ShowSearchResult(int row);
+  void SearchCommands(Cmd c, Place place);
 
   std::unique_ptr<CommandActions> commands_;
   Browser browser_;
@@ -120,6 +130,9 @@ class TfrmMain : public QMainWindow {
   TfrmComment* commentForm_ = nullptr;
   PropertyPane* property_ = nullptr;
   QMenu* listMenu_ = nullptr;
+  SearchPage* search_ = nullptr;
+  HistogramPage* histogram_ = nullptr;
+  TfrmFileSearch* searchForm_ = nullptr;
 };
 
 }  // namespace fv
