@@ -277,9 +277,19 @@ int RunSearch(Browser& browser, const SearchConditions& c, const std::vector<int
 
 void FormatSearchResults(Browser& browser, RowList& results, ExtensionImages& images, const SortState& sort,
                          const PanelSink& status) {
+  PrepareSearchResults(browser, results, images);
+  SortResults(results, sort, status);
+}
+
+void SortSearchResults(RowList& results, const SortState& sort, const PanelSink& status) {
+  SortResults(results, sort, status);
+}
+
+void PrepareSearchResults(Browser& browser, RowList& results, ExtensionImages& images, TypeTexts* types) {
   Catalog& cat = browser.catalog();
   RowFormatContext ctx = browser.FormatContext(&images);
   ctx.dup_count = nullptr;
+  ctx.types = types;
   std::unordered_map<int, MediumColumns> media;
   int columns_of = -1;
   for (const TRecord& row : results) {
@@ -292,7 +302,6 @@ void FormatSearchResults(Browser& browser, RowList& results, ExtensionImages& im
   }
   auto texts = SearchRowTexts(ctx, std::move(media));
   for (TRecord& row : results) PrepareSearchRow(row, ctx, texts);
-  SortResults(results, sort, status);
 }
 
 void ClickSearchColumn(RowList& results, SortState& sort, int column, bool shift, const PanelSink& status) {

@@ -104,6 +104,14 @@ class SearchRun {
 // panel 1 meanwhile).
 void FormatSearchResults(Browser& browser, RowList& results, ExtensionImages& images, const SortState& sort,
                          const PanelSink& status = {});
+// Its two halves. Preparing reads the catalog and the settings; `types`
+// (none: the shared table) gives the type texts when they are first read.
+// Sorting reads only the rows (for a column other than the name, their
+// texts, formatted then with the prepared context): it may run on another
+// thread while nothing else reads those rows, the type table or, for the
+// comment column, the comments.
+void PrepareSearchResults(Browser& browser, RowList& results, ExtensionImages& images, TypeTexts* types = nullptr);
+void SortSearchResults(RowList& results, const SortState& sort, const PanelSink& status = {});
 
 // A header click on the search result list: sorts ("ソート中..." on panel 1
 // meanwhile) and gives every row its new position in its Parent field.

@@ -6,7 +6,11 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <QEventLoop>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "platform/qt_convert.h"
 #include "ui/file_list_view.h"
@@ -88,13 +92,43 @@ int SearchPage::Run(const SearchConditions& c, const std::vector<int>& media) {
   };
   SearchRun run(browser_, c, media, results_, status);
   while (run.Step(kSliceEntries)) QCoreApplication::processEvents();
-  FormatSearchResults(browser_, results_, images_, sort_, status);
+  PrepareSearchResults(browser_, results_, images_, &types_);
+  status(1, Cp932FromQ(QStringLiteral("ソート中...")));
+  SortAway();
+  status(1, std::string());
   list_->Reset(false);
   running_ = false;
   // The count stays in view once the sort is over.
   SetStatus(0, ObjectCountText(run.Found()));
   SetStatus(1, SearchDoneText(run.Found()));
   return run.Found();
+}
+
+void SearchPage::SortAway() {
+  // The comments may change meanwhile (another window can write them);
+  // a sort by them stays here.
+  const bool by_comment = sort_.column == kSearchColComment || (sort_.shift_count > 0 && sort_.primary == kSearchColComment);
+  if (by_comment || results_.size() < kSortHereRows) {
+    SortSearchResults(results_, sort_);
+    return;
+  }
+  // Nothing else reads the rows or their type table until the list is
+  // reset; the window answers meanwhile.
+  QEventLoop wait;
+  std::atomic<bool> done{false};
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      SortSearchResults(results_, sort_);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    QMetaObject::invokeMethod(&wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
+  });
+  if (!done) wait.exec();
+  worker.join();
+  if (error) std::rethrow_exception(error);
 }
 
 std::vector<TRecord*> SearchPage::SelectedResults() {

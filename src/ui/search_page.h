@@ -50,14 +50,19 @@ class SearchPage : public QWidget {
 
   // Entries looked at per slice: a slice takes a few milliseconds.
   static constexpr int kSliceEntries = 50000;
+  // Longer result lists are sorted on a thread of their own.
+  static constexpr std::size_t kSortHereRows = 20000;
 
  signals:
   void resultActivated(int row);
   void contextMenuRequested(QPoint globalPos);
 
  private:
+  void SortAway();
+
   Browser browser_;  // its own path cache, apart from the tree's
   RowList results_;
+  TypeTexts types_;  // the results' own, so a sort elsewhere needs no lock
   SortState sort_;
   ExtensionImages images_;
   SearchListColumns columns_;
