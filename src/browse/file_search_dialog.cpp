@@ -359,6 +359,9 @@ void TfrmFileSearch::Prepare(const Catalog& cat, const std::string& filter) {
     }
     tabDivision_->setCurrentIndex(selected);
   }
+  // The row keeps the height of its tabs even before the window first
+  // lays itself out.
+  tabDivision_->setMinimumHeight(tabDivision_->sizeHint().height());
   PushAll();
   RefreshMedia();
   if (form_.name_on) txtName1_->setFocus();

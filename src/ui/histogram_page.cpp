@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 
 #include "platform/qt_convert.h"
 
@@ -146,9 +147,17 @@ void HistogramPage::SetHoursPerColumn(int h) {
 
 void HistogramPage::Refill() {
   model_->Refresh();
-  grid_->verticalHeader()->setFixedWidth(histogram_.LabelColumnWidth());
-  grid_->horizontalHeader()->setDefaultSectionSize(histogram_.DataColumnWidth());
-  for (int c = 0; c < model_->columnCount(); ++c) grid_->setColumnWidth(c, histogram_.DataColumnWidth());
+  // The widths of the grid's design, widened where this font's texts
+  // need more room.
+  const QFontMetrics fm(grid_->horizontalHeader()->font());
+  const QString widest_label = histogram_.MonthsPerRow() > 1 ? QStringLiteral("2000/10～12") : QStringLiteral("2000/12");
+  const QString widest_header = QFromCp932(histogram_.HeaderText(histogram_.ColumnCount() - 1));
+  const int pad = 12;
+  const int label = std::max(histogram_.LabelColumnWidth(), fm.horizontalAdvance(widest_label) + pad);
+  const int column = std::max(histogram_.DataColumnWidth(), fm.horizontalAdvance(widest_header) + pad);
+  grid_->verticalHeader()->setFixedWidth(label);
+  grid_->horizontalHeader()->setDefaultSectionSize(column);
+  for (int c = 0; c < model_->columnCount(); ++c) grid_->setColumnWidth(c, column);
 }
 
 }  // namespace fv
