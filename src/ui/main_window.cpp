@@ -380,6 +380,8 @@ void TfrmMain::SaveLayout() {
 
 void TfrmMain::RebuildTree(bool rebuild_tabs) {
   Catalog& cat = TheCatalog();
+  // Results name media by slot; after the catalog changed they may name others.
+  search_->Clear();
   cat.Recount();
   if (rebuild_tabs) {
     // The name lists follow every load and save of the media table.
@@ -548,7 +550,6 @@ void TfrmMain::TabChange(int index) {
   const std::string t = tabs_->CurrentText();
   SetClassificationFilter(TheCatalog(), t == AllNamesText() ? std::string() : t);
   RebuildTree(false);
-  search_->Clear();
   QApplication::restoreOverrideCursor();
   handling_tab_ = false;
 }

@@ -24,6 +24,7 @@
 #include "platform/clipboard.h"
 #include "platform/paths.h"
 #include "settings/settings.h"
+#include "ui/command_actions.h"
 #include "ui/file_list_view.h"
 #include "ui/histogram_page.h"
 #include "ui/main_window.h"
@@ -195,6 +196,21 @@ TEST_F(SearchPageTest, SearchShowsItsRowsColumnsAndStatusAndCopiesAndMarks) {
   w->Run(Cmd::ToggleMark, false, false, Place::SearchTools);
   EXPECT_EQ(w->Search().SelectedResults()[0]->StateIndex, 0);
   EXPECT_EQ(TheCatalog().Entry(5).Mark, 1);
+
+  // The result list has its own view mode.
+  w->Run(Cmd::SearchViewList, false, true, Place::SearchTools);
+  EXPECT_EQ(w->Search().List().Mode(), ViewMode::List);
+  EXPECT_EQ(w->List().Mode(), ViewMode::Details);
+  EXPECT_TRUE(w->Commands().At(Cmd::SearchViewList, Place::SearchTools)->isChecked());
+  EXPECT_FALSE(w->Commands().At(Cmd::SearchViewDetails, Place::SearchTools)->isChecked());
+
+  // Deleting a medium renumbers nothing yet, but the results are emptied
+  // with every change of the catalog.
+  ASSERT_TRUE(w->SelectNode(MakeEntryId(1, 0)));
+  w->Run(Cmd::DeleteMedium, false, false, Place::MenuMedia);
+  EXPECT_FALSE(TheCatalog().SlotLive(1));
+  EXPECT_EQ(m->rowCount(), 0);
+  EXPECT_EQ(w->Search().StatusText(1), QString());
 }
 
 TEST_F(SearchPageTest, DoubleClickShowsTheResultInItsFolder) {
