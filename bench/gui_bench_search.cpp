@@ -5,6 +5,7 @@
 // two event-loop iterations meanwhile.
 
 #include "gui_bench_search.h"
+#include "search_media.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,49 +36,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 constexpr int kMedia = 20;
-
-// 100 folders of 999 files under the root; every tenth file ".txt" or
-// ".TXT".
-bool StoreMedium(Catalog& cat, int index) {
-  const int folders = 100, per_folder = 999;
-  std::string name;
-  TMediaInfomation info;
-  info.Drive = "c";
-  info.MinFileTime = 0x30000000u;
-  info.MaxFileTime = 0x30000000u + folders * per_folder;
-  info.MinFileSize = 1000;
-  info.MaxFileSize = 1000 + folders * per_folder;
-  return cat.StoreScannedMedium(
-      1 + folders + folders * per_folder,
-      [&](int i, ScannedEntry& e) {
-        e = ScannedEntry{};
-        if (i == 0) {
-          name = "MEDIUM" + std::to_string(index);
-          e.Parent = -1;
-          e.FirstChild = 1;
-          e.Kind = kKindFixed;
-          e.DirectFolders = folders;
-          e.AllFolders = folders;
-          e.AllFiles = folders * per_folder;
-        } else if (i <= folders) {
-          name = "folder" + std::to_string(i);
-          e.Parent = 0;
-          e.FirstChild = 1 + folders + (i - 1) * per_folder;
-          e.Kind = kKindFolder;
-          e.DirectFiles = e.AllFiles = per_folder;
-        } else {
-          const int k = i - 1 - folders;
-          name = "document_number_" + std::to_string(k) + (k % 10 == 0 ? (k % 20 ? ".TXT" : ".txt") : ".dat");
-          e.Parent = 1 + k / per_folder;
-          e.Kind = kKindFile;
-          e.Size = 1000 + k;
-          e.ClusterBytes = 4096;
-          e.Time = 0x30000000u + static_cast<std::uint32_t>(k);
-        }
-        e.Name = name;
-      },
-      info);
-}
 
 // Longest time between two ticks of a timer that asks to run at every
 // turn of the event loop.
@@ -120,7 +78,7 @@ void SearchFromThePage(const std::string& dir) {
   std::fprintf(stderr, "building %d media of 100,000 entries...\n", kMedia);
   if (!cat.CreateCatalog(path)) return;
   for (int m = 0; m < kMedia; ++m)
-    if (!StoreMedium(cat, m)) return;
+    if (!StoreSearchMedium(cat, m)) return;
 
   SearchConditions c;
   c.name_on = true;
