@@ -295,6 +295,14 @@ TfrmFileSearch::TfrmFileSearch(QWidget* parent) : QDialog(parent) {
   top->addWidget(status);
   resize(900, 640);
 
+  // Disabled boxes in the button face; enabled ones keep the base colour.
+  for (QWidget* box : findChildren<QWidget*>()) {
+    if (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QAbstractSpinBox*>(box)) continue;
+    QPalette p = box->palette();
+    p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
+    box->setPalette(p);
+  }
+
   // Persisted options: written as they change.
   auto option = [this](QAbstractButton* b, SettingKey key) {
     connect(b, &QAbstractButton::toggled, this, [this, key](bool on) { OptionToggled(static_cast<int>(key), on); });
