@@ -237,6 +237,7 @@ void TfrmMain::BuildRegions() {
   connect(searchMenu, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
   connect(search_, &SearchPage::contextMenuRequested, this, [searchMenu](QPoint at) { searchMenu->popup(at); });
   connect(search_, &SearchPage::resultActivated, this, [this](int row) { ShowSearchResult(row); });
+  connect(pgcMain_, &QTabWidget::currentChanged, this, [this](int page) { MainPageChanged(page); });
   for (int p = 1; p < 4; ++p) {
     QWidget* page = p == 1 ? search_ : new QWidget;
     if (p > 1) page->setObjectName(QStringLiteral("tabMain%1").arg(p));

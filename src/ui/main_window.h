@@ -96,6 +96,7 @@ class TfrmMain : public QMainWindow {
   // The search page's commands.
   void SearchCommand();
   void ShowSearchResult(int row);
+  void MainPageChanged(int page);
   void SearchCommands(Cmd c, Place place);
 
   std::unique_ptr<CommandActions> commands_;

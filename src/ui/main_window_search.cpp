@@ -47,6 +47,7 @@ void TfrmMain::ShowSearchResult(int row) {
   if (!r) return;
   const std::string name = r->Text(kSearchColName);
   const std::string path = r->Text(kSearchColPath);
+  search_->jumped = false;
   pgcMain_->setCurrentIndex(0);
   pgcView_->setCurrentIndex(0);
   if (!SelectPath(path)) return;
@@ -54,6 +55,14 @@ void TfrmMain::ShowSearchResult(int row) {
   if (at < 0) return;
   list_->SelectRow(at);
   list_->CurrentView()->setFocus();
+  search_->jumped = true;
+}
+
+void TfrmMain::MainPageChanged(int page) {
+  // Back on the page "メディア" after a jump: the catalog is shown again.
+  if (page != 0 || !search_->jumped) return;
+  search_->jumped = false;
+  SelectNode(-1);
 }
 
 void TfrmMain::SearchCommands(Cmd c, Place place) {

@@ -48,6 +48,10 @@ class SearchPage : public QWidget {
   void SetStatus(int panel, const std::string& cp932);
   QString StatusText(int panel) const;
 
+  // Set when a result was shown in its folder; the next return to the
+  // page "メディア" takes it (and shows the catalog again).
+  bool jumped = false;
+
   // Entries looked at per slice: a slice takes a few milliseconds.
   static constexpr int kSliceEntries = 50000;
   // Longer result lists are sorted on a thread of their own.

@@ -225,6 +225,17 @@ TEST_F(SearchPageTest, DoubleClickShowsTheResultInItsFolder) {
   ASSERT_GE(row, 0);
   EXPECT_EQ(w->browser().file_list[static_cast<std::size_t>(row)].Name, "b.TXT");
   EXPECT_EQ(w->List().SelectedRows(), std::vector<int>{row});
+  // Back to the results and then to the media: the catalog again.
+  auto* pages = w->findChild<QTabWidget*>("pgcMain");
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(w->CurrentNodeId(), MakeEntryId(0, 1));
+  pages->setCurrentIndex(0);
+  EXPECT_EQ(w->CurrentNodeId(), -1);
+  // Without a jump the page change keeps the place.
+  ASSERT_TRUE(w->SelectNode(MakeEntryId(0, 1)));
+  pages->setCurrentIndex(1);
+  pages->setCurrentIndex(0);
+  EXPECT_EQ(w->CurrentNodeId(), MakeEntryId(0, 1));
 }
 
 TEST_F(SearchPageTest, HistogramCountsTheFolderOfMarch2004) {
