@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "gui_bench_search.h"
 #include "catalog/lifecycle.h"
 #include "platform/large_memory.h"
 #include "ui/file_list_view.h"
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
               browse_mb / block_mb);
   std::printf("  of which the entry block loaded %.1f MB, the rows and the view %.1f MB: %.2fx of the block\n", block_mb,
               browse_mb - block_mb, (browse_mb - block_mb) / block_mb);
+  fv::bench::SearchFromThePage(dir);
   std::string cmd = "rm -rf '" + dir + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "search_media.h"
 #include "browse/hierarchy.h"
 #include "browse/search.h"
 #include "catalog/catalog.h"
@@ -24,45 +25,6 @@ namespace {
 constexpr int kMedia = 20;
 constexpr int kPerMedium = 100000;  // root included
 
-
-// A medium of 100 folders under the root, each with 999 files; every
-// tenth file a ".TXT" or ".txt".
-bool StoreMedium(Catalog& cat, int index) {
-  const int folders = 100;
-  const int per_folder = 999;  // 1 + 100 + 99,900 entries
-  std::string name;
-  return cat.StoreScannedMedium(
-      1 + folders + folders * per_folder,
-      [&](int i, ScannedEntry& e) {
-        e = ScannedEntry{};
-        if (i == 0) {
-          name = "MEDIUM" + std::to_string(index);
-          e.Parent = -1;
-          e.FirstChild = 1;
-          e.Kind = kKindFixed;
-          e.DirectFolders = folders;
-          e.AllFolders = folders;
-          e.AllFiles = folders * per_folder;
-        } else if (i <= folders) {
-          name = "folder" + std::to_string(i);
-          e.Parent = 0;
-          e.FirstChild = 1 + folders + (i - 1) * per_folder;
-          e.Kind = kKindFolder;
-          e.DirectFiles = e.AllFiles = per_folder;
-        } else {
-          int k = i - 1 - folders;
-          name = "document_number_" + std::to_string(k) + (k % 10 == 0 ? (k % 20 ? ".TXT" : ".txt") : ".dat");
-          e.Parent = 1 + k / per_folder;
-          e.Kind = kKindFile;
-          e.Size = 1000 + k;
-          e.ClusterBytes = 4096;
-          e.Time = 0x30000000u + static_cast<std::uint32_t>(k);
-        }
-        e.Name = name;
-      },
-      TMediaInfomation{});
-}
-
 }  // namespace
 
 int main() {
@@ -75,7 +37,7 @@ int main() {
   std::fprintf(stderr, "building %d media of %d entries...\n", kMedia, kPerMedium);
   if (!cat.CreateCatalog(path)) return 1;
   for (int m = 0; m < kMedia; ++m)
-    if (!StoreMedium(cat, m)) return 1;
+    if (!bench::StoreSearchMedium(cat, m)) return 1;
 
   // Baseline: the whole catalog file read once, in 4 MiB blocks.
   std::vector<char> buf(4 << 20);

@@ -3,6 +3,9 @@
 // looking at what the program shows.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
@@ -22,6 +25,9 @@
 #include "ui/copy_progress_dialog.h"
 #include "ui/file_list_view.h"
 #include "ui/fv_explorer_dialog.h"
+#include "browse/file_search_dialog.h"
+#include "ui/histogram_page.h"
+#include "ui/search_page.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
@@ -138,6 +144,39 @@ int main(int argc, char** argv) {
     menu->popup(w.mapToGlobal(QPoint(700, 300)));
     Shot(menu, "popup-list");
     menu->hide();
+  }
+  // The search: its condition window, then a search of "*.txt" over every
+  // medium with its results, the page's pop-up menu.
+  ShotModal(QStringLiteral("dialog-search"), [&] { w.Run(fv::Cmd::Search); });
+  QTimer::singleShot(300, [&] {
+    fv::TfrmFileSearch& d = w.SearchDialog();
+    d.findChild<QCheckBox*>("chkFile")->setChecked(true);
+    d.findChild<QCheckBox*>("chkFolder")->setChecked(true);
+    d.findChild<QLineEdit*>("txtName1")->setText(QStringLiteral("*a*"));
+    d.findChild<QPushButton*>("cmdSearch")->click();
+    if (d.isVisible()) d.reject();
+  });
+  w.Run(fv::Cmd::Search);
+  w.Search().List().SelectRow(1);
+  Shot(&w, "search-results");
+  if (auto* menu = w.findChild<QMenu*>("mnuSearchPopup")) {
+    menu->popup(w.mapToGlobal(QPoint(500, 300)));
+    Shot(menu, "popup-search");
+    menu->hide();
+  }
+  // The update-time grid of the first medium by month and hour.
+  main->setCurrentIndex(0);
+  if (fv::TheCatalog().Counts().LiveMedia > 0) {
+    int m = 0;
+    while (!fv::TheCatalog().SlotLive(m)) ++m;
+    w.SelectNode(fv::MakeEntryId(m, 0));
+    view->setCurrentIndex(1);
+    w.Histogram().SetMonthsPerRow(1);
+    w.Histogram().SetHoursPerColumn(2);
+    Shot(&w, "histogram-months");
+    w.Histogram().SetMonthsPerRow(12);
+    w.Histogram().SetHoursPerColumn(3);
+    view->setCurrentIndex(0);
   }
   // The tabs down the left edge.
   w.Run(fv::Cmd::TabLeft);

@@ -173,55 +173,123 @@ std::string SearchProgressText(int i, int chosen, int found) {
 
 std::string SearchDoneText(int found) { return std::to_string(found) + J(" 件検出"); }
 
-int RunSearch(Browser& browser, const SearchConditions& c, const std::vector<int>& media, RowList& results,
-              const PanelSink& status) {
-  Catalog& cat = browser.catalog();
-  results.clear();
-  if (status) status(0, std::string());
-  int found = 0;
-  const int chosen = static_cast<int>(media.size());
-  const std::function<std::string(int)> comment_text = [&cat](int k) { return CommentText(cat, k); };
-  const NamePrefilter prefilter(c);
-  for (int i = 0; i < chosen && found < kSearchResultCapacity; ++i) {
-    if (status) status(1, SearchProgressText(i + 1, chosen, found));
-    const int m = media[static_cast<std::size_t>(i)];
-    if (m < 0 || m >= kMediaSlots || !cat.LoadMedium(m)) continue;
-    browser.ClearPathCache();
+struct SearchRun::Scan {
+  explicit Scan(const SearchConditions& c) : prefilter(c) {}
+  NamePrefilter prefilter;
+  std::function<std::string(int)> comment_text;
+  std::string long_name;
+  // Hits come folder by folder: the parent path is built once per folder
+  // and copied into each of its rows.
+  int path_of = -2;
+  std::string parent_path;
+};
+
+SearchRun::SearchRun(Browser& browser, const SearchConditions& c, std::vector<int> media, RowList& results,
+                     PanelSink status)
+    : browser_(browser), c_(c), media_(std::move(media)), results_(results), status_(std::move(status)),
+      scan_(std::make_unique<Scan>(c_)) {
+  Catalog& cat = browser_.catalog();
+  scan_->comment_text = [&cat](int k) { return CommentText(cat, k); };
+  results_.clear();
+  if (status_) status_(0, std::string());
+  if (media_.empty()) Finish();
+}
+
+SearchRun::~SearchRun() = default;
+
+void SearchRun::Finish() {
+  if (done_) return;
+  done_ = true;
+  if (status_) status_(1, SearchDoneText(found_));
+}
+
+bool SearchRun::Step(int budget_entries) {
+  Catalog& cat = browser_.catalog();
+  while (!done_) {
+    if (found_ >= kSearchResultCapacity || index_ >= MediaCount()) {
+      Finish();
+      break;
+    }
+    const int m = media_[static_cast<std::size_t>(index_)];
+    if (next_entry_ < 0) {
+      if (status_) status_(1, SearchProgressText(index_ + 1, MediaCount(), found_));
+      if (m < 0 || m >= kMediaSlots || !cat.LoadMedium(m)) {
+        ++index_;
+        continue;
+      }
+      browser_.ClearPathCache();
+      scan_->path_of = -2;
+      next_entry_ = 0;
+      // A medium starts a step of its own, so its text shows first.
+      if (status_) return true;
+    } else if (cat.LoadedMediumIndex() != m && !cat.LoadMedium(m)) {
+      ++index_;
+      next_entry_ = -1;
+      continue;
+    }
     const int count = cat.LoadedCount();
     const LongNameStore& names = cat.LongNames();
-    std::string long_name;
-    // Hits come folder by folder: the parent path is built once per folder
-    // and copied into each of its rows.
-    int path_of = -2;
-    std::string parent_path;
-    for (int e = 0; e < count; ++e) {
+    const int stop = static_cast<int>(std::min<std::int64_t>(count, std::int64_t{next_entry_} + budget_entries));
+    Scan& s = *scan_;
+    int e = next_entry_;
+    for (; e < stop; ++e) {
       const EntryRecord& rec = cat.Entry(e);
       std::string_view name = rec.Name.view();
       const bool long_named = names.HasLongName(e);
-      if (long_named) name = long_name = names.LoadedLongName(e);
-      if (!prefilter.Passes(name) || !MatchEntry(c, rec, name, comment_text)) continue;
-      results.emplace_back();
-      TRecord& row = results.back();
-      FillRow(row, MakeEntryId(m, e), rec, long_named ? std::move(long_name) : std::string(name));
+      if (long_named) name = s.long_name = names.LoadedLongName(e);
+      if (!s.prefilter.Passes(name) || !MatchEntry(c_, rec, name, s.comment_text)) continue;
+      results_.emplace_back();
+      TRecord& row = results_.back();
+      FillRow(row, MakeEntryId(m, e), rec, long_named ? std::move(s.long_name) : std::string(name));
       if (e > 0) {
-        if (rec.Parent != path_of) {
-          parent_path = browser.EntryPath(m, e);
-          path_of = rec.Parent;
+        if (rec.Parent != s.path_of) {
+          s.parent_path = browser_.EntryPath(m, e);
+          s.path_of = rec.Parent;
         }
-        row.ParentPath = parent_path;
+        row.ParentPath = s.parent_path;
       }
-      if (++found >= kSearchResultCapacity) break;
+      if (++found_ >= kSearchResultCapacity) {
+        ++e;
+        break;
+      }
     }
+    next_entry_ = e;
+    if (found_ >= kSearchResultCapacity) {
+      Finish();
+      break;
+    }
+    if (e >= count) {
+      ++index_;
+      next_entry_ = -1;
+    }
+    return true;
   }
-  if (status) status(1, SearchDoneText(found));
-  return found;
+  return false;
+}
+
+int RunSearch(Browser& browser, const SearchConditions& c, const std::vector<int>& media, RowList& results,
+              const PanelSink& status) {
+  SearchRun run(browser, c, media, results, status);
+  while (run.Step()) {
+  }
+  return run.Found();
 }
 
 void FormatSearchResults(Browser& browser, RowList& results, ExtensionImages& images, const SortState& sort,
                          const PanelSink& status) {
+  PrepareSearchResults(browser, results, images);
+  SortResults(results, sort, status);
+}
+
+void SortSearchResults(RowList& results, const SortState& sort, const PanelSink& status) {
+  SortResults(results, sort, status);
+}
+
+void PrepareSearchResults(Browser& browser, RowList& results, ExtensionImages& images, TypeTexts* types) {
   Catalog& cat = browser.catalog();
   RowFormatContext ctx = browser.FormatContext(&images);
   ctx.dup_count = nullptr;
+  ctx.types = types;
   std::unordered_map<int, MediumColumns> media;
   int columns_of = -1;
   for (const TRecord& row : results) {
@@ -234,7 +302,6 @@ void FormatSearchResults(Browser& browser, RowList& results, ExtensionImages& im
   }
   auto texts = SearchRowTexts(ctx, std::move(media));
   for (TRecord& row : results) PrepareSearchRow(row, ctx, texts);
-  SortResults(results, sort, status);
 }
 
 void ClickSearchColumn(RowList& results, SortState& sort, int column, bool shift, const PanelSink& status) {

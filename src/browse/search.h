@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,10 +66,52 @@ constexpr std::int32_t kSizeBoxMax = 2147483647;
 using PanelSink = std::function<void(int panel, const std::string& text)>;
 int RunSearch(Browser& browser, const SearchConditions& c, const std::vector<int>& media, RowList& results,
               const PanelSink& status = {});
+
+// The same run in steps, so a window can paint and answer between them.
+// Each Step goes on where the last one stopped (loading the medium again
+// when something else loaded another meanwhile) and returns after about
+// `budget_entries` entries or at the end of a medium; Done() after the last
+// medium or the 200,000th result. The panel texts are those of RunSearch.
+class SearchRun {
+ public:
+  SearchRun(Browser& browser, const SearchConditions& c, std::vector<int> media, RowList& results,
+            PanelSink status = {});
+  ~SearchRun();
+  SearchRun(const SearchRun&) = delete;
+  SearchRun& operator=(const SearchRun&) = delete;
+  // False once the run is over.
+  bool Step(int budget_entries = 1 << 30);
+  bool Done() const { return done_; }
+  int Found() const { return found_; }
+  int MediumNumber() const { return index_ + 1; }  // 1-based, of the medium in hand
+  int MediaCount() const { return static_cast<int>(media_.size()); }
+
+ private:
+  void Finish();
+  struct Scan;
+  Browser& browser_;
+  SearchConditions c_;
+  std::vector<int> media_;
+  RowList& results_;
+  PanelSink status_;
+  std::unique_ptr<Scan> scan_;
+  int index_ = 0;      // medium in hand
+  int next_entry_ = -1;  // -1: the medium is not started
+  int found_ = 0;
+  bool done_ = false;
+};
 // Formats the thirteen columns and sorts with the state ("ソート中..." on
 // panel 1 meanwhile).
 void FormatSearchResults(Browser& browser, RowList& results, ExtensionImages& images, const SortState& sort,
                          const PanelSink& status = {});
+// Its two halves. Preparing reads the catalog and the settings; `types`
+// (none: the shared table) gives the type texts when they are first read.
+// Sorting reads only the rows (for a column other than the name, their
+// texts, formatted then with the prepared context): it may run on another
+// thread while nothing else reads those rows, the type table or, for the
+// comment column, the comments.
+void PrepareSearchResults(Browser& browser, RowList& results, ExtensionImages& images, TypeTexts* types = nullptr);
+void SortSearchResults(RowList& results, const SortState& sort, const PanelSink& status = {});
 
 // A header click on the search result list: sorts ("ソート中..." on panel 1
 // meanwhile) and gives every row its new position in its Parent field.

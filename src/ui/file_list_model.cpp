@@ -91,7 +91,7 @@ FileIconProvider DefaultFileIcons(const ExtensionImages* images) {
   };
 }
 
-FileListModel::FileListModel(const ColumnLayout* layout, const FileListDisplay* display, QObject* parent)
+FileListModel::FileListModel(const ListColumns* layout, const FileListDisplay* display, QObject* parent)
     : QAbstractTableModel(parent), layout_(layout), display_(display), icons_(DefaultFileIcons()) {}
 
 void FileListModel::SetRows(const RowList* rows, const SortState* sort) {
@@ -128,11 +128,11 @@ void FileListModel::RowsChanged(int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, n - 1);
   if (first > last) return;
-  emit dataChanged(index(first, 0), index(last, kListColumnCount - 1));
+  emit dataChanged(index(first, 0), index(last, layout_->Count() - 1));
 }
 
 void FileListModel::ColumnsChanged() {
-  emit headerDataChanged(Qt::Horizontal, 0, kListColumnCount - 1);
+  emit headerDataChanged(Qt::Horizontal, 0, layout_->Count() - 1);
   RowsChanged(0, rowCount() - 1);
 }
 
@@ -153,7 +153,7 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(rows_->size());
 }
 
-int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListColumnCount; }
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : layout_->Count(); }
 
 QIcon FileListModel::Icon(int image, bool marked) const {
   QHash<int, QIcon>& cache = marked ? marked_cache_ : icon_cache_;
@@ -191,7 +191,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= kListColumnCount) return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= layout_->Count()) return {};
   switch (role) {
     case Qt::DisplayRole: return QFromCp932(layout_->CaptionAt(section, catalog_level_));
     case Qt::TextAlignmentRole: return Alignment(section);

@@ -10,7 +10,7 @@
 
 #include "browse/row_format.h"
 #include "browse/sorting.h"
-#include "ui/logic/column_layout.h"
+#include "ui/logic/list_columns.h"
 #include "ui/logic/file_list_display.h"
 #include "ui/logic/size_bar.h"
 
@@ -35,7 +35,9 @@ enum FileListRole : int {
 class FileListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  FileListModel(const ColumnLayout* layout, const FileListDisplay* display, QObject* parent = nullptr);
+  // The columns are those of the file list's layout or of another row list
+  // (the search results).
+  FileListModel(const ListColumns* layout, const FileListDisplay* display, QObject* parent = nullptr);
 
   // The rows and the sort state the header marks (nullptr: none). Neither
   // is copied; both must outlive the model or be replaced.
@@ -66,7 +68,7 @@ class FileListModel : public QAbstractTableModel {
   QIcon Icon(int image, bool marked) const;
   QVariant Alignment(int column) const;
 
-  const ColumnLayout* layout_;
+  const ListColumns* layout_;
   const FileListDisplay* display_;
   const RowList* rows_ = nullptr;
   const SortState* sort_ = nullptr;

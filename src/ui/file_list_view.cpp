@@ -98,13 +98,23 @@ void ConfigureIcons(QListView* v, ViewMode mode) {
 FileListView::FileListView(QWidget* parent) : QWidget(parent) {
   layout_.Load();
   display_.Load();
+  Build(QStringLiteral("ListView1"));
+}
+
+FileListView::FileListView(const ListColumns* columns, const QString& name, QWidget* parent)
+    : QWidget(parent), columns_(columns) {
+  display_.Load();
+  Build(name);
+}
+
+void FileListView::Build(const QString& name) {
   clock_.start();
-  model_ = new FileListModel(&layout_, &display_, this);
+  model_ = new FileListModel(columns_, &display_, this);
   const TypedText typed = [this](const QString& s) { TypeText(s); };
   details_ = new FileDetailsView(typed, this);
-  details_->setObjectName(QStringLiteral("ListView1"));
+  details_->setObjectName(name);
   icons_ = new FileIconsView(typed, this);
-  icons_->setObjectName(QStringLiteral("ListView1Icons"));
+  icons_->setObjectName(name + QStringLiteral("Icons"));
   stack_ = new QStackedWidget(this);
   stack_->addWidget(details_);
   stack_->addWidget(icons_);
@@ -142,11 +152,11 @@ FileListView::FileListView(QWidget* parent) : QWidget(parent) {
           [this] { emit selectionChanged(); });
   connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
     const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    emit headerClicked(layout_.KindAt(section), shift);
+    emit headerClicked(columns_->KindAt(section), shift);
   });
   bars_ = new SizeBarDelegate(model_, this);
   details_->setItemDelegate(new ListCellDelegate(this));
-  details_->SetGridLines(display_.GridLines());
+  details_->SetGridLines(OwnLayout() && display_.GridLines());
   ApplyLayout();
   setFocusProxy(details_);
 }
@@ -209,7 +219,11 @@ void FileListView::SetViewMode(ViewMode mode) {
 
 void FileListView::ApplyLayout() {
   QHeaderView* h = details_->header();
-  for (int p = 0; p < kListColumnCount; ++p) h->resizeSection(p, layout_.WidthAt(p));
+  for (int p = 0; p < columns_->Count(); ++p) h->resizeSection(p, columns_->WidthAt(p));
+  if (!OwnLayout()) {
+    model_->ColumnsChanged();
+    return;
+  }
   if (bar_column_ >= 0) details_->setItemDelegateForColumn(bar_column_, nullptr);
   bar_column_ = layout_.PositionOf(kFileColSize);
   details_->setItemDelegateForColumn(bar_column_, bars_);
@@ -217,6 +231,7 @@ void FileListView::ApplyLayout() {
 }
 
 void FileListView::TakeCurrentWidths() {
+  if (!OwnLayout()) return;
   const QHeaderView* h = details_->header();
   for (int p = 0; p < kListColumnCount; ++p) layout_.SetWidthAt(p, h->sectionSize(p));
 }

@@ -31,6 +31,10 @@ class FileListView : public QWidget {
  public:
   // Reads the column layout and the display settings.
   explicit FileListView(QWidget* parent = nullptr);
+  // Another row list with columns of its own (not copied; they outlive the
+  // view): no stored layout, size bars or grid lines. The details view is
+  // named `name`, the icon view `name` + "Icons".
+  FileListView(const ListColumns* columns, const QString& name, QWidget* parent = nullptr);
 
   // The rows to show and the sort state the header marks (the browser's
   // file_list and file_sort); neither is copied.
@@ -89,10 +93,13 @@ class FileListView : public QWidget {
   void headerClicked(int kind, bool shift);
 
  private:
+  void Build(const QString& name);
   void TypeText(const QString& typed);
   void Redraw();
+  bool OwnLayout() const { return columns_ == &layout_; }
 
   ColumnLayout layout_;
+  const ListColumns* columns_ = &layout_;
   FileListDisplay display_;
   TypeAhead type_ahead_;
   QElapsedTimer clock_;

@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "browse/file_search_dialog.h"
 #include "browse/properties.h"
 #include "catalog/catalog.h"
 #include "catalog/lifecycle.h"
@@ -36,6 +37,8 @@
 #include "ui/comment_panel.h"
 #include "ui/file_list_view.h"
 #include "ui/fv_explorer_dialog.h"
+#include "ui/histogram_page.h"
+#include "ui/search_page.h"
 #include "ui/logic/comment_commands.h"
 #include "ui/logic/help.h"
 #include "ui/media_tree_model.h"
@@ -221,15 +224,26 @@ void TfrmMain::BuildRegions() {
   splList_->setStretchFactor(0, 1);
   stdLay->addWidget(splList_);
 
+  histogram_ = new HistogramPage(TheCatalog());
   for (int p = 0; p < 5; ++p) {
-    QWidget* page = p == 0 ? standard : new QWidget;
-    if (p != 0) page->setObjectName(QStringLiteral("tabView%1").arg(p));
+    QWidget* page = p == 0 ? standard : p == 1 ? histogram_ : new QWidget;
+    if (p > 1) page->setObjectName(QStringLiteral("tabView%1").arg(p));
     pgcView_->addTab(page, QFromCp932(ViewPageCaption(p)));
   }
   pgcMain_->addTab(media, QFromCp932(MainPageCaption(0)));
+  search_ = new SearchPage(TheCatalog());
+  commands_->Fill(search_->ToolBar(), Place::SearchTools);
+  searchForm_ = new TfrmFileSearch(this);
+  auto* searchMenu = new QMenu(this);
+  searchMenu->setObjectName(QStringLiteral("mnuSearchPopup"));
+  commands_->Fill(searchMenu, Place::SearchPopup);
+  connect(searchMenu, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
+  connect(search_, &SearchPage::contextMenuRequested, this, [searchMenu](QPoint at) { searchMenu->popup(at); });
+  connect(search_, &SearchPage::resultActivated, this, [this](int row) { ShowSearchResult(row); });
+  connect(pgcMain_, &QTabWidget::currentChanged, this, [this](int page) { MainPageChanged(page); });
   for (int p = 1; p < 4; ++p) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tabMain%1").arg(p));
+    QWidget* page = p == 1 ? search_ : new QWidget;
+    if (p > 1) page->setObjectName(QStringLiteral("tabMain%1").arg(p));
     pgcMain_->addTab(page, QFromCp932(MainPageCaption(p)));
   }
 
@@ -370,6 +384,8 @@ void TfrmMain::SaveLayout() {
 
 void TfrmMain::RebuildTree(bool rebuild_tabs) {
   Catalog& cat = TheCatalog();
+  // Results name media by slot; after the catalog changed they may name others.
+  search_->Clear();
   cat.Recount();
   if (rebuild_tabs) {
     // The name lists follow every load and save of the media table.
@@ -424,6 +440,7 @@ void TfrmMain::TreeView1Change(const QModelIndex& current) {
       ReturnFreedMemory();
     });
   }
+  histogram_->Build(current_id_);
   history_.RecordPlace(current_id_ < 0 ? 1 : -current_id_, Cp932FromQ(current.data().toString()));
   ListSelectionChanged();
   RefreshCommands();
@@ -486,6 +503,7 @@ void TfrmMain::ToggleMarks() {
       TheCatalog(), rows, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
       TheLifecycle().hooks.setBusyCursor);
   Busy(false);
+  search_->TakeMarks(rows);
   RowsChanged();
 }
 
@@ -655,7 +673,15 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
       dupPanel_->setVisible(checked);
       WriteSettingInteger(SettingKey::REG_ShowDupInfo, checked ? 1 : 0);
       break;
-    case Cmd::ToggleMark: ToggleMarks(); break;
+    case Cmd::ToggleMark:
+      if (place == Place::SearchTools || place == Place::SearchPopup) SearchCommands(c, place);
+      else ToggleMarks();
+      break;
+    case Cmd::Search: case Cmd::SearchShowStandard: case Cmd::SearchCopyName: case Cmd::SearchCopyFullPath:
+    case Cmd::SearchCopyAll: case Cmd::SearchViewLarge: case Cmd::SearchViewSmall: case Cmd::SearchViewList:
+    case Cmd::SearchViewDetails:
+      SearchCommands(c, place);
+      break;
     case Cmd::Comment: commentForm_->Execute(); break;
     case Cmd::Open: OpenRow(list_->CurrentRow()); break;
     case Cmd::Explorer: launcher_->ExplorerCommand(SelectedRowsConst(), current_id_ < 0); break;

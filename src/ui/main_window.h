@@ -26,6 +26,9 @@ class CommandActions;
 class CommentPanel;
 class FileListView;
 class Launcher;
+class HistogramPage;
+class SearchPage;
+class TfrmFileSearch;
 class MediaTreeModel;
 class PropertyPane;
 class TfrmComment;
@@ -45,6 +48,9 @@ class TfrmMain : public QMainWindow {
 
   CommandActions& Commands() { return *commands_; }
   FileListView& List() { return *list_; }
+  SearchPage& Search() { return *search_; }
+  HistogramPage& Histogram() { return *histogram_; }
+  TfrmFileSearch& SearchDialog() { return *searchForm_; }
   Browser& browser() { return browser_; }
   BrowsingHistory& history() { return history_; }
   // Runs a command as its menu item or button would.
@@ -89,6 +95,11 @@ class TfrmMain : public QMainWindow {
   void SetViewMode(Cmd c);
   std::vector<TRecord*> SelectedRows();
   std::vector<const TRecord*> SelectedRowsConst() { auto r = SelectedRows(); return {r.begin(), r.end()}; }
+  // The search page's commands.
+  void SearchCommand();
+  void ShowSearchResult(int row);
+  void MainPageChanged(int page);
+  void SearchCommands(Cmd c, Place place);
 
   std::unique_ptr<CommandActions> commands_;
   std::unique_ptr<Launcher> launcher_;
@@ -123,6 +134,9 @@ class TfrmMain : public QMainWindow {
   TfrmComment* commentForm_ = nullptr;
   PropertyPane* property_ = nullptr;
   QMenu* listMenu_ = nullptr;
+  SearchPage* search_ = nullptr;
+  HistogramPage* histogram_ = nullptr;
+  TfrmFileSearch* searchForm_ = nullptr;
 };
 
 }  // namespace fv

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "settings/settings.h"
+#include "ui/logic/mark_sync.h"
 
 namespace fv {
 namespace {
@@ -252,6 +253,50 @@ TEST_F(SearchTest, FormValidationAndControls) {
   f.SortMedia(6);
   EXPECT_EQ(f.MediaHeaderImage(6), 14);
   EXPECT_EQ(f.ChosenMedia(), (std::vector<int>{1, 0}));
+}
+
+
+// A run in small steps finds what one run finds, in the same order, even
+// when something else loads another medium between the steps.
+TEST_F(SearchTest, StepsFindWhatOneRunFindsWhateverIsLoadedBetween) {
+  SearchConditions c = Name("*");
+  c.folders_too = true;
+  RowList whole;
+  const int n = RunSearch(browser, c, {0, 1}, whole);
+  ASSERT_EQ(n, 11);
+  RowList stepped;
+  std::vector<std::string> texts;
+  SearchRun run(browser, c, {0, 1}, stepped, [&](int p, const std::string& t) {
+    if (p == 1) texts.push_back(t);
+  });
+  int steps = 0;
+  while (run.Step(2)) {
+    ++steps;
+    cat.LoadMedium(steps % 2);  // the tree selects something meanwhile
+  }
+  EXPECT_GT(steps, 5);
+  EXPECT_TRUE(run.Done());
+  EXPECT_FALSE(run.Step());
+  ASSERT_EQ(stepped.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(stepped[i].Id, whole[i].Id);
+    EXPECT_EQ(stepped[i].ParentPath, whole[i].ParentPath) << i;
+  }
+  EXPECT_EQ(texts.front(), Sj("検索中...(1/2メディア中、0件検出)"));
+  EXPECT_EQ(texts.back(), Sj("11 件検出"));
+}
+
+TEST_F(SearchTest, MarksToggledInOneListReachTheRowsOfTheSameEntries) {
+  RowList results, files;
+  RunSearch(browser, Name("*"), {0}, results);
+  ASSERT_EQ(results.size(), 7u);
+  for (int i : {3, 1}) files.push_back(results[static_cast<std::size_t>(i)]);
+  results[1].Mark = 1;
+  results[1].StateIndex = 0;
+  EXPECT_EQ(CopyMarks({&results[1]}, files), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(files[1].StateIndex, 0);
+  EXPECT_EQ(files[0].StateIndex, -1);
+  EXPECT_EQ(CopyMarks({}, files), (std::pair<int, int>{-1, -1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browse/row_format.h"
+#include "ui/logic/list_columns.h"
 
 namespace fv {
 
@@ -20,7 +21,7 @@ int FileColumnDesignWidth(int kind);
 // and "Version" both give 7. -1 for any other text.
 int FileColumnKindOfCaption(const std::string& caption);
 
-class ColumnLayout {
+class ColumnLayout : public ListColumns {
  public:
   // Identity order, design widths.
   ColumnLayout();
@@ -34,15 +35,16 @@ class ColumnLayout {
   // text when the store could not be written.
   bool Save(std::string* err = nullptr) const;
 
-  int KindAt(int position) const;     // -1 outside 0..8
+  int Count() const override { return kListColumnCount; }
+  int KindAt(int position) const override;  // -1 outside 0..8
   int PositionOf(int kind) const;     // -1 outside 0..8
   int Width(int kind) const;          // of a kind; 0 outside 0..8
-  int WidthAt(int position) const { return Width(KindAt(position)); }
+  int WidthAt(int position) const override { return Width(KindAt(position)); }
   void SetWidthAt(int position, int width);
   // Caption (cp932) and alignment of a position; kind 7 reads "空きサイズ",
   // right-aligned, while the list shows media.
-  std::string CaptionAt(int position, bool catalog_level) const;
-  bool RightAlignedAt(int position, bool catalog_level) const;
+  std::string CaptionAt(int position, bool catalog_level) const override;
+  bool RightAlignedAt(int position, bool catalog_level) const override;
 
   // Position i shows kinds[i]. False (and nothing changes) unless kinds is
   // a permutation of 0..8 that starts with 0.

@@ -172,6 +172,9 @@ bool CommandBuilt(Cmd c) {
     case Cmd::ShowComment: case Cmd::ShowDup: case Cmd::GridLines: case Cmd::SizeBars: case Cmd::BarColor:
     case Cmd::DupColor: case Cmd::ColumnOrder: case Cmd::PropertyRight: case Cmd::PropertyLeft:
     case Cmd::CopyProperties: case Cmd::Explorer: case Cmd::CopyFile:
+    case Cmd::Search: case Cmd::SearchShowStandard: case Cmd::SearchCopyName:
+    case Cmd::SearchCopyFullPath: case Cmd::SearchCopyAll: case Cmd::SearchViewLarge: case Cmd::SearchViewSmall:
+    case Cmd::SearchViewList: case Cmd::SearchViewDetails:
       return true;
     default:
       return false;
