@@ -17,6 +17,7 @@
 
 #include "platform/messages.h"
 #include "platform/qt_convert.h"
+#include "platform/qt_widgets.h"
 #include "platform/services.h"
 
 namespace fv {
@@ -25,17 +26,7 @@ namespace {
 
 QString T(ClipText t) { return QFromCp932(ClipboardSettingsText(t)); }
 
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QPushButton* Button(ClipText t, const char* name, QWidget* parent) {
-  auto* b = Named(new QPushButton(T(t), parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
+QPushButton* Button(ClipText t, const char* name, QWidget* parent) { return DialogButton(ClipboardSettingsText(t), name, parent); }
 
 QComboBox* Combo(const std::vector<std::string>& items, const char* name, QWidget* parent) {
   auto* c = Named(new QComboBox(parent), name);

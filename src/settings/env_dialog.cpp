@@ -17,6 +17,7 @@
 
 #include "platform/messages.h"
 #include "platform/qt_convert.h"
+#include "platform/qt_widgets.h"
 #include "platform/services.h"
 
 namespace fv {
@@ -25,17 +26,7 @@ namespace {
 
 QString T(EnvText t) { return QFromCp932(EnvFormText(t)); }
 
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QPushButton* Button(EnvText t, const char* name, QWidget* parent) {
-  auto* b = Named(new QPushButton(T(t), parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
+QPushButton* Button(EnvText t, const char* name, QWidget* parent) { return DialogButton(EnvFormText(t), name, parent); }
 
 }  // namespace
 
