@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -44,10 +45,13 @@ void Shot(QWidget* w, const QString& name) {
 }
 
 // Runs a command that opens a modal window, takes its picture and closes it.
-void ShotModal(const QString& name, const std::function<void()>& open) {
-  QTimer::singleShot(300, [name] {
+// `more` may take further pictures of the window first.
+void ShotModal(const QString& name, const std::function<void()>& open,
+               const std::function<void(QWidget*)>& more = nullptr) {
+  QTimer::singleShot(300, [name, more] {
     if (QWidget* m = QApplication::activeModalWidget()) {
       Shot(m, name);
+      if (more) more(m);
       if (auto* d = qobject_cast<QDialog*>(m)) d->reject(); else m->close();
     }
   });
@@ -182,6 +186,22 @@ int main(int argc, char** argv) {
   w.Run(fv::Cmd::TabLeft);
   Shot(&w, "tabs-left");
   w.Run(fv::Cmd::TabTop);
+  // The settings windows: every page of the environment window, the
+  // clipboard settings with the list form and with the tree form.
+  ShotModal("env-page-0", [&w] { w.Run(fv::Cmd::Settings); }, [](QWidget* m) {
+    if (auto* pages = m->findChild<QTabWidget*>("PageControl1"))
+      for (int p = 1; p < pages->count(); ++p) {
+        pages->setCurrentIndex(p);
+        Shot(m, QStringLiteral("env-page-%1").arg(p));
+      }
+  });
+  ShotModal("clipboard-settings", [&w] { w.Run(fv::Cmd::ClipboardSettings); }, [](QWidget* m) {
+    if (auto* tree = m->findChild<QCheckBox*>("chkTree")) {
+      if (auto* under = m->findChild<QRadioButton*>("rdoDefaultToolbar4")) under->click();
+      tree->click();
+      Shot(m, "clipboard-settings-tree");
+    }
+  });
   // Pop-up menus.
   if (auto* menu = w.findChild<QMenu*>("mnuMediaPopup")) {
     menu->popup(w.mapToGlobal(QPoint(100, 200)));

@@ -20,7 +20,32 @@ int IndexOr0(int v, int count) { return (v >= 0 && v < count) ? v : 0; }
 
 }  // namespace
 
+std::string ClipboardSettingsText(ClipText t) {
+  const char* utf8 = "";
+  switch (t) {
+    case ClipText::NameModeGroup: utf8 = "コピー時の文字列変換形式"; break;
+    case ClipText::ColumnsPanel: utf8 = "出力項目"; break;
+    case ClipText::AllOn: utf8 = "全てON"; break;
+    case ClipText::AllOff: utf8 = "全てOFF"; break;
+    case ClipText::Default: utf8 = "ﾃﾞﾌｫﾙﾄ"; break;
+    case ClipText::ItemSepLabel: utf8 = "区切り記号："; break;
+    case ClipText::PathMarkLabel: utf8 = "パス名の区切り記号："; break;
+    case ClipText::FolderOnly: utf8 = "フォルダ名のみを出力"; break;
+    case ClipText::DefaultFormGroup: utf8 = "デフォルト形式(ツールバーボタン)"; break;
+    case ClipText::Tree: utf8 = "「フォルダ配下すべて」、「カレントメディア情報すべて」の出力形式をTree形式にする"; break;
+    case ClipText::FolderMarkLabel: utf8 = "フォルダに付加するマーク："; break;
+    case ClipText::OffsetNo: utf8 = "フォルダ内の通し番号を付与する"; break;
+    case ClipText::TreeNo: utf8 = "Tree形式を階層番号にて出力する"; break;
+    case ClipText::FileWrite: utf8 = "クリップボード出力では無くファイルへ出力する"; break;
+    case ClipText::Set: utf8 = "設定"; break;
+    case ClipText::Close: utf8 = "閉じる"; break;
+  }
+  return text::Utf8ToCp932(utf8);
+}
+
 std::string ClipboardSettingsForm::Caption() { return text::Utf8ToCp932("環境設定（クリップボード関連）"); }
+
+std::string ClipboardSettingsForm::ExampleCaption() { return text::Utf8ToCp932("出力例："); }
 
 std::vector<std::string> ClipboardSettingsForm::NameModeTexts() {
   return Texts({"無変換", "すべてを小文字に変換（マルチバイト文字セットも含む）",

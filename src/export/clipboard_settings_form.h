@@ -1,7 +1,7 @@
 #pragma once
 // State and rules of the clipboard settings window (TfrmEnvClipbord): what
 // each control shows when the window opens, which controls are enabled, the
-// three column buttons, and what "設定" stores. The window only mirrors this.
+// three column buttons, the example and what "設定" stores. The window only mirrors this.
 
 #include <array>
 #include <string>
@@ -10,6 +10,13 @@
 #include "export/export_settings.h"
 
 namespace fv {
+
+// Captions of the window's other controls (cp932).
+enum class ClipText {
+  NameModeGroup, ColumnsPanel, AllOn, AllOff, Default, ItemSepLabel, PathMarkLabel, FolderOnly,
+  DefaultFormGroup, Tree, FolderMarkLabel, OffsetNo, TreeNo, FileWrite, Set, Close,
+};
+std::string ClipboardSettingsText(ClipText t);
 
 class ClipboardSettingsForm {
  public:
@@ -36,6 +43,14 @@ class ClipboardSettingsForm {
   // column list, its buttons and the column separator only while it is not.
   bool TreeOptionsEnabled() const { return tree; }
   bool ColumnsEnabled() const { return !tree; }
+
+  // The export settings as the controls show them (the date picture from
+  // the settings store).
+  ExportSettings Settings() const;
+  // The example: what the copy tool button would copy with these choices,
+  // over a small fixed medium (cp932, CR LF lines).
+  std::string Example() const;
+  static std::string ExampleCaption();
 
   // The stored REG_ClipBordDefault of a group index and back (any value not
   // listed selects "ファイル名", index 2).

@@ -39,15 +39,19 @@ std::string NormalizeColumnFlags(const std::string& stored) {
 
 ExportSettings::ExportSettings() { columns[kColName] = true; }
 
+std::string PathSeparator(int stored) {
+  switch (stored) {
+    case 1: return "/";
+    case 2: return ",";
+    case 3: return "\t";
+    default: return "\\";
+  }
+}
+
 ExportSettings ExportSettings::Read() {
   ExportSettings s;
   s.name_mode = ReadSettingInteger(SettingKey::REG_ClipBordNameMode);
-  switch (ReadSettingInteger(SettingKey::REG_ClipBordFolder)) {
-    case 1: s.path_sep = "/"; break;
-    case 2: s.path_sep = ","; break;
-    case 3: s.path_sep = "\t"; break;
-    default: s.path_sep = "\\"; break;
-  }
+  s.path_sep = PathSeparator(ReadSettingInteger(SettingKey::REG_ClipBordFolder));
   s.item_sep = ReadSettingInteger(SettingKey::REG_ClipBordItemSep) == 1 ? "\t" : ",";
   const std::string flags = NormalizeColumnFlags(ReadSettingString(SettingKey::REG_ClipBordPutItem));
   for (int i = 0; i < kExportColumnCount; ++i) s.columns[static_cast<std::size_t>(i)] = flags[i] != '0';

@@ -26,6 +26,10 @@ const std::string& FolderMarkText(int index);
 std::string NormalizeColumnFlags(const std::string& stored);
 constexpr const char* kDefaultColumnFlags = "01000000000000";
 
+// The path separator of REG_ClipBordFolder: 1 "/", 2 ",", 3 tab, any other
+// value a backslash.
+std::string PathSeparator(int stored);
+
 struct ExportSettings {
   int name_mode = 0;                 // 0 unchanged, 1 lower, 2 upper
   std::string path_sep = "\\";

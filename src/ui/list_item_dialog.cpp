@@ -8,20 +8,10 @@
 #include <QVBoxLayout>
 
 #include "platform/qt_convert.h"
+#include "platform/qt_widgets.h"
 #include "ui/logic/column_layout.h"
 
 namespace fv {
-
-namespace {
-
-QPushButton* Button(const std::string& text, const char* name, QWidget* parent) {
-  auto* b = new QPushButton(QFromCp932(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-}  // namespace
 
 TfrmListItem::TfrmListItem(ColumnOrderModel& model, QWidget* parent) : QDialog(parent), model_(model) {
   setObjectName(QStringLiteral("TfrmListItem"));
@@ -29,10 +19,10 @@ TfrmListItem::TfrmListItem(ColumnOrderModel& model, QWidget* parent) : QDialog(p
   lstItems = new QListWidget(this);
   lstItems->setObjectName(QStringLiteral("lstItems"));
   lstItems->setSelectionMode(QAbstractItemView::SingleSelection);
-  cmdUp = Button(ColumnOrderModel::UpText(), "cmdUp", this);
-  cmdDown = Button(ColumnOrderModel::DownText(), "cmdDown", this);
-  cmdOK = Button(ColumnOrderModel::OkText(), "cmdOK", this);
-  cmdCancel = Button(ColumnOrderModel::CancelText(), "cmdCancel", this);
+  cmdUp = DialogButton(ColumnOrderModel::UpText(), "cmdUp", this);
+  cmdDown = DialogButton(ColumnOrderModel::DownText(), "cmdDown", this);
+  cmdOK = DialogButton(ColumnOrderModel::OkText(), "cmdOK", this);
+  cmdCancel = DialogButton(ColumnOrderModel::CancelText(), "cmdCancel", this);
   cmdOK->setDefault(true);
 
   auto* moves = new QVBoxLayout;

@@ -24,12 +24,14 @@
 #include "browse/properties.h"
 #include "catalog/catalog.h"
 #include "catalog/lifecycle.h"
+#include "export/clipboard_settings_dialog.h"
 #include "export/export_settings.h"
 #include "media_meta/name_lists.h"
 #include "platform/large_memory.h"
 #include "platform/messages.h"
 #include "platform/qt_convert.h"
 #include "platform/services.h"
+#include "settings/env_dialog.h"
 #include "settings/settings.h"
 #include "ui/class_tabs.h"
 #include "ui/command_actions.h"
@@ -704,6 +706,20 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
       WriteSettingInteger(SettingKey::REG_ShowCommentSet, checked ? 1 : 0);
       break;
     case Cmd::CopyProperties: property_->CopyToClipboard(); break;
+    case Cmd::Settings: {
+      TfrmEnv env(this);
+      env.exec();
+      // Shown times follow the stored date picture.
+      if (env.Form().PictureChanged()) TreeView1Change(tree_->currentIndex());
+      break;
+    }
+    case Cmd::ClipboardSettings: {
+      TfrmEnvClipbord clip(this);
+      clip.exec();
+      commands_->SetHint(Cmd::CopyToClipboard, Place::ListTools,
+                         QFromCp932(CopyButtonHint(ReadSettingInteger(SettingKey::REG_ClipBordDefault))));
+      break;
+    }
     case Cmd::PropertyRight:
       layout_.property_side = 0;
       splStandard_->insertWidget(0, propertyArea_);

@@ -29,15 +29,8 @@ namespace {
 
 using test::App;
 using test::Sj;
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <typename T>
-T* Child(QWidget& w, const char* name) {
-  T* c = w.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
+using test::Child;
+using test::U;
 
 class CommentWidgetsTest : public ::testing::Test {
  protected:

@@ -1,7 +1,11 @@
 #pragma once
-// The one QApplication of the GUI tests.
+// The one QApplication of the GUI tests, and finding a window's controls.
 
 #include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace fv::test {
 
@@ -12,6 +16,16 @@ inline QApplication& App() {
   static char* argv[] = {arg0, nullptr};
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The named control of a window; a missing one fails the test.
+template <typename T>
+T* Child(QWidget& w, const char* name) {
+  T* c = w.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
 }
 
 }  // namespace fv::test

@@ -175,6 +175,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::Search: case Cmd::SearchShowStandard: case Cmd::SearchCopyName:
     case Cmd::SearchCopyFullPath: case Cmd::SearchCopyAll: case Cmd::SearchViewLarge: case Cmd::SearchViewSmall:
     case Cmd::SearchViewList: case Cmd::SearchViewDetails:
+    case Cmd::Settings: case Cmd::ClipboardSettings:
       return true;
     default:
       return false;
