@@ -44,6 +44,6 @@ bool PlatformDriveQueries::Volume(char letter, VolumeText& out) {
   return true;
 }
 
-void PlatformDriveQueries::Eject(char letter) { Platform().drives->Eject(letter); }
+bool PlatformDriveQueries::Eject(char letter, std::string& err) { return Platform().drives->Eject(letter, err); }
 
 }  // namespace fv

@@ -27,6 +27,7 @@ class CommentPanel;
 class FileListView;
 class MediaTreeModel;
 class PropertyPane;
+class ReadingController;
 class TfrmComment;
 
 // Window title: "FerrovanFree  [Ver." + version + "]".
@@ -43,6 +44,7 @@ class TfrmMain : public QMainWindow {
   void Start();
 
   CommandActions& Commands() { return *commands_; }
+  ReadingController& Reading() { return *reading_; }
   FileListView& List() { return *list_; }
   Browser& browser() { return browser_; }
   BrowsingHistory& history() { return history_; }
@@ -89,6 +91,7 @@ class TfrmMain : public QMainWindow {
   std::vector<TRecord*> SelectedRows();
 
   std::unique_ptr<CommandActions> commands_;
+  ReadingController* reading_ = nullptr;
   Browser browser_;
   BrowsingHistory history_;
   MainLayout layout_;
