@@ -4,6 +4,7 @@
 
 #include "catalog/lifecycle.h"
 #include "platform/qt_clipboard.h"
+#include "platform/qt_eject.h"
 #include "platform/qt_messages.h"
 #include "platform/single_instance.h"
 #include "ui/main_window.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("FerrovanFree"));
   fv::InstallJapaneseTranslations(app);
   fv::InstallQtClipboard();
+  fv::InstallDbusEjector();
   fv::TfrmMain window;
   fv::InstallQtPlatform(&window);
   // No catalog chosen, or creating it declined or failed: the program ends.

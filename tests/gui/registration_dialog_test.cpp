@@ -17,6 +17,7 @@
 #include "catalog/lifecycle.h"
 #include "gui_app.h"
 #include "platform/drives.h"
+#include "platform/qt_eject.h"
 #include "platform/services.h"
 #include "reading/registration.h"
 #include "reading/registration_dialog.h"
@@ -286,6 +287,14 @@ TEST_F(Registering, FailedEjectIsToldInTheStatusBar) {
   ASSERT_TRUE(ReadFromWindow(w, [](TfrmDrive& d) { d.chkEject->setChecked(true); }));
   EXPECT_EQ(w.findChild<QLabel*>("stbPanel1")->text(), QStringLiteral("メディアを取り出せませんでした: tray stuck"));
   EXPECT_TRUE(scope.messages.shown.empty()) << scope.messages.TextsUtf8();
+}
+
+TEST(DbusEjector, MissingDeviceIsAFailureWithAReason) {
+  App();
+  DbusEjector ejector;
+  std::string err;
+  EXPECT_FALSE(ejector.Eject(MakeTempDir() + "/no-such-device", "", err));
+  EXPECT_FALSE(err.empty());
 }
 
 }  // namespace
