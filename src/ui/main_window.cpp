@@ -40,6 +40,8 @@
 #include "ui/media_tree_model.h"
 #include "ui/property_pane.h"
 #include "ui/reading_controller.h"
+#include "reading/drive_letter_dialog.h"
+#include "reading/drive_letters.h"
 #include "version.h"
 
 namespace fv {
@@ -633,6 +635,11 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
                                                                        : std::nullopt);
       break;
     case Cmd::ReadMedium: reading_->ReadMedium(); break;
+    case Cmd::ChangeReadDrive:
+      if (!driveChange_) driveChange_ = new TfrmDriveChange(TheDriveLetterChange(), this);
+      driveChange_->Execute();
+      RebuildTree(true);
+      break;
     case Cmd::Exit: close(); break;
     case Cmd::Help: OpenHelp(); break;
     case Cmd::About: ShowAbout(); break;

@@ -28,6 +28,7 @@ class FileListView;
 class MediaTreeModel;
 class PropertyPane;
 class ReadingController;
+class TfrmDriveChange;
 class TfrmComment;
 
 // Window title: "FerrovanFree  [Ver." + version + "]".
@@ -92,6 +93,7 @@ class TfrmMain : public QMainWindow {
 
   std::unique_ptr<CommandActions> commands_;
   ReadingController* reading_ = nullptr;
+  TfrmDriveChange* driveChange_ = nullptr;
   Browser browser_;
   BrowsingHistory history_;
   MainLayout layout_;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +23,8 @@
 #include "platform/drives.h"
 #include "platform/qt_eject.h"
 #include "platform/services.h"
+#include "reading/drive_letter_dialog.h"
+#include "reading/drive_letters.h"
 #include "reading/registration.h"
 #include "reading/registration_dialog.h"
 #include "settings/settings.h"
@@ -287,6 +293,68 @@ TEST_F(Registering, FailedEjectIsToldInTheStatusBar) {
   ASSERT_TRUE(ReadFromWindow(w, [](TfrmDrive& d) { d.chkEject->setChecked(true); }));
   EXPECT_EQ(w.findChild<QLabel*>("stbPanel1")->text(), QStringLiteral("メディアを取り出せませんでした: tray stuck"));
   EXPECT_TRUE(scope.messages.shown.empty()) << scope.messages.TextsUtf8();
+}
+
+TEST_F(Registering, ReadDriveChangeDialog) {
+  TfrmMain w;
+  w.show();
+  ASSERT_TRUE(ReadFromWindow(w, [](TfrmDrive& d) {
+    d.cmbName->setEditText(QStringLiteral("beta"));
+    d.cmbClassification->setEditText(QStringLiteral("music"));
+  }));
+  ASSERT_TRUE(ReadFromWindow(w, [](TfrmDrive& d) {
+    d.cmbName->setEditText(QStringLiteral("alpha"));
+    d.cmbClassification->setEditText(QStringLiteral("photo"));
+  }));
+  DriveLetterChange state(TheCatalog());
+  TfrmDriveChange d(state, &w);
+  ASSERT_EQ(d.TabControl1->count(), 3);
+  EXPECT_EQ(d.TabControl1->tabText(0), QStringLiteral("すべて"));
+  auto* model = d.ListView1->model();
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("読込みドライブ"));
+  EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("alpha"));
+  EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Q"));
+  EXPECT_EQ(model->index(0, 6).data().toString(), QStringLiteral("CD/DVD"));
+  // Sorting by a column turns round on the second click, with the arrow.
+  d.ListView1->header()->sectionClicked(0);
+  EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("beta"));
+  EXPECT_EQ(d.ListView1->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  // The first row is selected and its letter pressed.
+  for (int t = 0; t < d.TabControl1->count(); ++t)
+    if (d.TabControl1->tabText(t) == QStringLiteral("music")) d.TabControl1->setCurrentIndex(t);
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("beta"));
+  EXPECT_TRUE(d.letters->button('Q')->isChecked());
+  const int beta = state.MediumAt(0);
+
+  // A letter: memory only until "更新"; cancelling asks, No keeps it.
+  d.letters->button('E')->click();
+  EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("E"));
+  EXPECT_EQ(TheCatalog().Medium(beta).Drive.str(), "e");
+  scope.messages.answers = {MsgResult::No};
+  d.cmdCancel->click();
+  EXPECT_EQ(scope.messages.TextsUtf8(), "変更内容を取り消しますか？\n");
+  EXPECT_EQ(scope.messages.shown[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(TheCatalog().Medium(beta).Drive.str(), "e");
+  // Yes reads the table back: the change is gone.
+  scope.messages.answers = {MsgResult::Yes};
+  d.cmdCancel->click();
+  EXPECT_EQ(TheCatalog().Medium(beta).Drive.str(), "q");
+
+  // A folder: it gets a letter and the medium takes it; "更新" writes it.
+  d.Open();
+  ASSERT_GE(state.selected, 0);
+  const int m = state.MediumAt(state.selected);
+  const std::string folder = MakeTempDir();
+  scope.dialogs.answers = {folder};
+  d.cmdFolder->click();
+  EXPECT_TRUE(d.letters->button('X')->isChecked());
+  d.cmdUpdate->click();
+  EXPECT_FALSE(state.Changed());
+  Catalog fresh;
+  ASSERT_TRUE(fresh.LoadCatalog(dir + "/Default.fvd"));
+  EXPECT_EQ(fresh.Medium(m).Drive.str(), "x");
 }
 
 TEST(DbusEjector, MissingDeviceIsAFailureWithAReason) {

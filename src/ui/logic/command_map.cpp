@@ -171,7 +171,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::ToggleProperty: case Cmd::ViewLarge: case Cmd::ViewSmall: case Cmd::ViewList: case Cmd::ViewDetails:
     case Cmd::ShowComment: case Cmd::ShowDup: case Cmd::GridLines: case Cmd::SizeBars: case Cmd::BarColor:
     case Cmd::DupColor: case Cmd::ColumnOrder: case Cmd::PropertyRight: case Cmd::PropertyLeft:
-    case Cmd::CopyProperties: case Cmd::ReadMedium:
+    case Cmd::CopyProperties: case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
       return true;
     default:
       return false;
