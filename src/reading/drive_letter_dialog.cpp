@@ -64,6 +64,7 @@ TfrmDriveChange::TfrmDriveChange(DriveLetterChange& state, QWidget* parent) : QD
   ListView1->header()->setSectionsMovable(false);
   ListView1->setColumnWidth(0, 180);
   ListView1->setColumnWidth(1, 90);
+  ListView1->setColumnWidth(5, ListView1->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00(0) 00:00")) + 40);
 
   letters = new QButtonGroup(this);
   letters->setExclusive(true);

@@ -66,6 +66,7 @@ TfrmDrive::TfrmDrive(Registration& reg, QWidget* parent) : QDialog(parent), reg_
   grpMedia->setObjectName(QStringLiteral("grpMedia"));
   cmbName = Combo("cmbName", reg_.NameChoices(), grpMedia);
   cmbName->setEditText(QFromCp932(reg_.name));
+  cmbName->setMinimumWidth(cmbName->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 60);
   chkVolumeName = new QCheckBox(U("ボリューム名取得"), grpMedia);
   chkVolumeName->setObjectName(QStringLiteral("chkVolumeName"));
   chkVolumeName->setChecked(reg_.volume_name);
