@@ -172,6 +172,7 @@ bool AddMediumCommand(Catalog& catalog, Scanner& scanner, const AddMediumHooks& 
 
   bool stored = false;
   if (hooks.busyCursor) hooks.busyCursor(true);
+  if (hooks.pump) hooks.pump();
   scanner.onStatus = hooks.status;
   scanner.onPump = hooks.pump;
   scanner.stopRequested = hooks.stopRequested;

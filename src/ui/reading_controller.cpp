@@ -16,7 +16,10 @@ namespace fv {
 namespace {
 // Events are processed at most this often while reading: often enough to
 // paint and answer, rarely enough to cost nothing next to the walk.
-constexpr auto kPumpInterval = std::chrono::milliseconds(10);
+constexpr auto kPumpInterval = std::chrono::milliseconds(15);
+// Progress texts change at most this often: each change repaints the status
+// bar, and nobody reads faster.
+constexpr auto kStatusInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 ReadingController::ReadingController(QMainWindow* window, WindowHooks hooks)
@@ -35,10 +38,31 @@ ReadingController::ReadingController(QMainWindow* window, WindowHooks hooks)
   };
 }
 
+void ReadingController::Status(int panel, std::string_view t) {
+  if (panel < 0 || panel > 1) return;
+  // While reading, only the latest text of each panel is shown, at the next
+  // pass of the event loop; other texts show at once.
+  pending_[panel].assign(t.data(), t.size());
+  dirty_[panel] = true;
+  if (!reading_ || storing_) FlushStatus();
+}
+
+void ReadingController::FlushStatus() {
+  for (int p = 0; p < 2; ++p) {
+    if (!dirty_[p]) continue;
+    dirty_[p] = false;
+    if (hooks_.status) hooks_.status(p, pending_[p]);
+  }
+}
+
 void ReadingController::Pump() {
   const auto now = std::chrono::steady_clock::now();
   if (now - last_pump_ < kPumpInterval) return;
   last_pump_ = now;
+  if (now - last_status_ >= kStatusInterval) {
+    last_status_ = now;
+    FlushStatus();
+  }
   // While the medium is written nothing may be stopped or started: paint only.
   QCoreApplication::processEvents(storing_ ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
@@ -60,12 +84,11 @@ bool ReadingController::ReadMedium() {
     return ok;
   };
   h.setBusy = [](bool on) { TheLifecycle().SetBusy(on); };
-  h.status = [this](int panel, std::string_view t) {
-    if (hooks_.status) hooks_.status(panel, std::string(t));
-  };
+  h.status = [this](int panel, std::string_view t) { Status(panel, t); };
   h.pump = [this] { Pump(); };
   h.stopRequested = [this] { return stop_; };
   h.storing = [this] {
+    FlushStatus();
     storing_ = true;
     cmdStop_->setEnabled(false);
   };
@@ -76,18 +99,23 @@ bool ReadingController::ReadMedium() {
       QApplication::restoreOverrideCursor();
   };
   h.rebuildTree = [this] {
+    Pump();
     cmdStop_->hide();
     if (hooks_.workArea) hooks_.workArea->setEnabled(true);
     if (hooks_.rebuildTree) hooks_.rebuildTree();
   };
-  h.selectMedium = hooks_.selectMedium;
+  h.selectMedium = [this](int m) {
+    Pump();
+    if (hooks_.selectMedium) hooks_.selectMedium(m);
+  };
   h.afterMediaChange = [] { TheLifecycle().AfterMediaChange(); };
-  last_pump_ = {};
+  last_pump_ = last_status_ = {};
   const bool stored = AddMediumCommand(TheCatalog(), TheScanner(), h);
   cmdStop_->hide();
   if (hooks_.workArea) hooks_.workArea->setEnabled(true);
   reading_ = false;
   storing_ = false;
+  FlushStatus();
   return stored;
 }
 

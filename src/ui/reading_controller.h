@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QMainWindow;
 class QPushButton;
@@ -41,6 +42,8 @@ class ReadingController : public QObject {
 
  private:
   void Pump();
+  void Status(int panel, std::string_view text);
+  void FlushStatus();
 
   QMainWindow* window_;
   WindowHooks hooks_;
@@ -48,7 +51,10 @@ class ReadingController : public QObject {
   bool reading_ = false;
   bool stop_ = false;
   bool storing_ = false;
+  std::string pending_[2];
+  bool dirty_[2] = {false, false};
   std::chrono::steady_clock::time_point last_pump_{};
+  std::chrono::steady_clock::time_point last_status_{};
 };
 
 }  // namespace fv
