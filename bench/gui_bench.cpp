@@ -5,7 +5,9 @@
 //   - start-up with 2,000 media until shown and idle, against an empty catalog;
 //   - scrolling the 100,000-row list a page at a time: slowest page / mean page;
 //   - idle resident memory with an empty catalog, and what browsing the big
-//     folder adds against the medium's entry block.
+//     folder adds against the medium's entry block;
+//   - reading a tree of 200,000 files from the window against the core's add
+//     (gui_read.cpp).
 
 #include <QApplication>
 #include <QScrollBar>
@@ -24,6 +26,7 @@
 #include "platform/large_memory.h"
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
+#include "gui_read.h"
 
 namespace {
 
@@ -236,6 +239,7 @@ int main(int argc, char** argv) {
   std::printf("  of which the entry block loaded %.1f MB, the rows and the view %.1f MB: %.2fx of the block\n", block_mb,
               browse_mb - block_mb, (browse_mb - block_mb) / block_mb);
   fv::bench::SearchFromThePage(dir);
+  BenchWindowRead(dir);
   std::string cmd = "rm -rf '" + dir + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }

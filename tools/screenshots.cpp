@@ -1,6 +1,7 @@
-// ferrovan-screenshots OUTDIR CATALOG: opens the catalog in the main window
+// ferrovan-screenshots OUTDIR CATALOG [FOLDER]: opens the catalog in the main window
 // and writes a PNG of the window on each page and of each dialog, for
-// looking at what the program shows.
+// looking at what the program shows. FOLDER, when given, is read from the
+// window to show a read in progress (it is stopped, nothing is stored).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +20,11 @@
 
 #include "catalog/catalog.h"
 #include "catalog/lifecycle.h"
+#include "platform/drives.h"
 #include "platform/qt_clipboard.h"
+#include "platform/services.h"
+#include "platform/text.h"
+#include "reading/registration.h"
 #include "platform/qt_messages.h"
 #include "reading/registration.h"
 #include "reading/volumes.h"
@@ -30,6 +35,7 @@
 #include "ui/histogram_page.h"
 #include "ui/search_page.h"
 #include "ui/main_window.h"
+#include "ui/reading_controller.h"
 #include "ui/translations.h"
 
 namespace {
@@ -62,8 +68,8 @@ void ShotModal(const QString& name, const std::function<void()>& open,
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: ferrovan-screenshots OUTDIR CATALOG\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: ferrovan-screenshots OUTDIR CATALOG [FOLDER]\n");
     return 2;
   }
   g_out = QString::fromLocal8Bit(argv[1]);
@@ -143,6 +149,28 @@ int main(int argc, char** argv) {
     Shot(&progress, QStringLiteral("dialog-copy-progress"));
     progress.reject();
     break;
+  }
+  ShotModal(QStringLiteral("dialog-registration"), [&] { w.Run(fv::Cmd::ReadMedium); });
+  ShotModal(QStringLiteral("dialog-read-drive-change"), [&] { w.Run(fv::Cmd::ChangeReadDrive); });
+  if (argc == 4) {
+    // A read in progress: the picture is taken between two items of the
+    // walk, then the read is stopped.
+    std::string err;
+    const char letter = fv::Platform().drives->LetterForFolder(argv[3], err);
+    if (letter) {
+      w.Reading().runDialog = [letter](fv::Registration& reg) {
+        reg.SelectDrive(letter);
+        reg.name = fv::text::Utf8ToCp932("読込み中のメディア");
+        return reg.EnterPressed();
+      };
+      QTimer::singleShot(400, &w, [&w] {
+        Shot(&w, "main-reading");
+        w.Reading().Stop();
+      });
+      w.Run(fv::Cmd::ReadMedium);
+    } else {
+      std::fprintf(stderr, "cannot read %s: %s\n", argv[3], err.c_str());
+    }
   }
   if (auto* menu = w.findChild<QMenu*>("mnuListPopup")) {
     menu->popup(w.mapToGlobal(QPoint(700, 300)));

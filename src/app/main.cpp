@@ -5,6 +5,7 @@
 #include "catalog/lifecycle.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_main_thread.h"
+#include "platform/qt_eject.h"
 #include "platform/qt_messages.h"
 #include "platform/qt_shell.h"
 #include "platform/single_instance.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   fv::InstallQtClipboard();
   fv::InstallQtMainThreadPoster();
   fv::InstallQtShell();
+  fv::InstallDbusEjector();
   fv::TfrmMain window;
   fv::InstallQtPlatform(&window);
   // No catalog chosen, or creating it declined or failed: the program ends.

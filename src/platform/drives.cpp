@@ -1,13 +1,9 @@
 #include "platform/drives.h"
 
 #include <fcntl.h>
-#include <linux/cdrom.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +16,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/dir_walk.h"
+#include "platform/eject.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -33,7 +31,6 @@
 #include <blkid.h>
 #endif
 
-extern char** environ;
 
 namespace fv {
 
@@ -834,57 +831,15 @@ double LinuxDriveTable::FreeSpace(char letter) {
   return static_cast<double>(vfs.f_bfree) * static_cast<double>(UnitOf(vfs));
 }
 
-namespace {
 
-bool OnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
-  std::size_t i = 0;
-  while (i <= p.size()) {
-    std::size_t j = p.find(':', i);
-    if (j == std::string::npos) j = p.size();
-    std::string dir = p.substr(i, j - i);
-    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    i = j + 1;
-  }
-  return false;
-}
-
-// Runs a program without a shell, output discarded; the status is ignored.
-void RunQuietly(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0) {
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  posix_spawn_file_actions_destroy(&fa);
-}
-
-}  // namespace
-
-void LinuxDriveTable::Eject(char letter) {
+bool LinuxDriveTable::Eject(char letter, std::string& err) {
   auto d = Find(letter);
-  if (!d || d->source != DriveSource::Optical || !config_.run_eject) return;
-  if (!d->root.empty()) {
-    // udisks2 where it runs (it mounted the disc for the user), else umount.
-    if (OnPath("udisksctl"))
-      RunQuietly({"udisksctl", "unmount", "--no-user-interaction", "-b", d->device});
-    else
-      RunQuietly({"umount", d->root});
+  if (!d || d->source != DriveSource::Optical) {
+    err = std::string("drive ") + letter + ": is not an optical drive";
+    return false;
   }
-  int fd = ::open((config_.dev_root + "/" + Base(d->device)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    ::ioctl(fd, CDROMEJECT, 0);
-    ::close(fd);
-  }
+  if (!config_.run_eject) return true;
+  return TheEjector().Eject(d->device, d->root, err);
 }
 
 DriveEdit LinuxDriveTable::Bind(char letter, const std::string& folder, std::string& err) {

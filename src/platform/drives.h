@@ -74,9 +74,10 @@ class DriveTable {
   virtual std::int32_t ClusterSize(char letter) = 0;
   // Free bytes; -1.0 when it cannot be asked.
   virtual double FreeSpace(char letter) = 0;
-  // Unmounts and ejects the disc of an optical drive; does nothing for
-  // other drives. Results are ignored.
-  virtual void Eject(char letter) = 0;
+  // Unmounts and ejects the disc of an optical drive (platform/eject.h).
+  // False with err (UTF-8) when the disc stays in or the drive is not an
+  // optical one.
+  virtual bool Eject(char letter, std::string& err) = 0;
 
   // Binds letter to an existing folder. Refused (err in UTF-8) for a letter
   // outside A..Z, a letter in use or kept for a drive, or a folder that is
@@ -143,7 +144,7 @@ struct LinuxDriveTableConfig {
   std::string dev_root = "/dev";
   std::string map_file;       // empty: DriveMapFilePath()
   bool probe_devices = true;  // read labels from device nodes (libblkid) when udev has none
-  bool run_eject = true;      // run udisksctl/umount and the eject ioctl
+  bool run_eject = true;      // eject through TheEjector() (off: report success)
   std::shared_ptr<BlockDevices> devices;  // empty: MakeUdevBlockDevices()
 };
 
@@ -155,7 +156,7 @@ class LinuxDriveTable : public DriveTable {
   bool Volume(char letter, DriveVolume& out) override;
   std::int32_t ClusterSize(char letter) override;
   double FreeSpace(char letter) override;
-  void Eject(char letter) override;
+  bool Eject(char letter, std::string& err) override;
   DriveEdit Bind(char letter, const std::string& folder, std::string& err) override;
   DriveEdit Unbind(char letter, std::string& err) override;
   char LetterForFolder(const std::string& folder, std::string& err) override;

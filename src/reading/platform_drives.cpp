@@ -44,7 +44,7 @@ bool PlatformDriveQueries::Volume(char letter, VolumeText& out) {
   return true;
 }
 
-void PlatformDriveQueries::Eject(char letter) { Platform().drives->Eject(letter); }
+bool PlatformDriveQueries::Eject(char letter, std::string& err) { return Platform().drives->Eject(letter, err); }
 
 char PlatformDriveQueries::LetterForFolder(const std::string& folder, std::string& err) {
   return Platform().drives->LetterForFolder(folder, err);

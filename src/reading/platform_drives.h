@@ -17,9 +17,9 @@ class PlatformDriveQueries : public DriveQueries {
   std::int32_t ClusterSize(char letter) override;
   double FreeSpace(char letter) override;
   bool Volume(char letter, VolumeText& out) override;
-  void Eject(char letter) override;
   char LetterForFolder(const std::string& folder, std::string& err) override;
   void NoteUsed(char letter) override;
+  bool Eject(char letter, std::string& err) override;
 };
 
 }  // namespace fv

@@ -29,6 +29,12 @@ std::string GapsText(const ReadGaps& gaps) {
 
 }  // namespace
 
+std::string ReadStoppedText() { return Sj("メディア読込みを中止しました"); }
+
+std::string EjectFailedText(const std::string& utf8_reason) {
+  return Sj("メディアを取り出せませんでした: ") + text::Utf8ToCp932(utf8_reason);
+}
+
 std::string NowNameText() { return FormatDateTime(Sj("yyyy/mm/dd hh:nn:ss"), NowLocal()); }
 
 Registration::Registration(Catalog& catalog) : catalog_(catalog) {
@@ -169,16 +175,29 @@ bool AddMediumCommand(Catalog& catalog, Scanner& scanner, const AddMediumHooks& 
 
   bool stored = false;
   if (hooks.busyCursor) hooks.busyCursor(true);
+  if (hooks.pump) hooks.pump();
   scanner.onStatus = hooks.status;
   scanner.onPump = hooks.pump;
-  scanner.onEject = [](const std::string& d) { Drives().Eject(DriveLetterOf(d)); };
+  scanner.stopRequested = hooks.stopRequested;
+  std::string eject_error;
+  scanner.onEject = [&eject_error](const std::string& d) {
+    std::string err;
+    if (!Drives().Eject(DriveLetterOf(d), err)) eject_error = err.empty() ? "?" : err;
+  };
   ScanChoices choices = reg.Choices();
   choices.first_long_name = catalog.LongNames().RecordCount();
   scanner.ClearScanBuffer();
+  int slot = -1;
   try {
     if (scanner.ReadMedium(ScanTargetOf(reg.drive), choices)) {
+      if (hooks.storing) hooks.storing();
       if (hooks.status) hooks.status(kStatusPanelMain, Sj("メディア情報書込み中..."));
-      ScanSource source = [&scanner](int i, ScannedEntry& out) { scanner.Fill(i, out); };
+      for (slot = 0; slot < kMediaSlots && catalog.SlotUsed(slot);) ++slot;
+      // The window goes on painting while a big medium is written.
+      ScanSource source = [&scanner, &hooks](int i, ScannedEntry& out) {
+        scanner.Fill(i, out);
+        if ((i & 1023) == 1023 && hooks.pump) hooks.pump();
+      };
       stored = catalog.StoreScannedMedium(scanner.Buffer().Count(), source, scanner.MediaInfo());
       if (stored && reg.replaced >= 0 && !catalog.DeleteMedium(reg.replaced)) {
         // Both stay: the old one under the same name until it is deleted.
@@ -187,6 +206,9 @@ bool AddMediumCommand(Catalog& catalog, Scanner& scanner, const AddMediumHooks& 
       }
       if (hooks.status) hooks.status(kStatusPanelMain, "");
       if (hooks.rebuildTree) hooks.rebuildTree();
+      if (stored && hooks.selectMedium) hooks.selectMedium(slot);
+    } else if (scanner.Stopped() && hooks.status) {
+      hooks.status(kStatusPanelMain, ReadStoppedText());
     }
   } catch (const std::bad_alloc&) {
     scanner.ClearScanBuffer();
@@ -194,6 +216,12 @@ bool AddMediumCommand(Catalog& catalog, Scanner& scanner, const AddMediumHooks& 
         MsgButtons::Ok);
   }
   if (hooks.busyCursor) hooks.busyCursor(false);
+  scanner.onStatus = nullptr;
+  scanner.onPump = nullptr;
+  scanner.stopRequested = nullptr;
+  scanner.onEject = nullptr;
+  // A disc that stays in is no error worth a message box.
+  if (!eject_error.empty() && hooks.status) hooks.status(kStatusPanelPath, EjectFailedText(eject_error));
 
   busy(false);
   // What the read missed is told before anything else runs on the medium.

@@ -24,6 +24,11 @@ class Registration {
   // Initial values from the settings and the catalog.
   explicit Registration(Catalog& catalog);
 
+  // Byte limits (cp932) of the classification, location and detail fields.
+  static constexpr std::size_t kClassificationBytes = 26;
+  static constexpr std::size_t kLocationBytes = 26;
+  static constexpr std::size_t kDetailBytes = 10;
+
   // Drive letter (upper case).
   char drive = 'C';
   std::string name;
@@ -86,7 +91,19 @@ struct AddMediumHooks {
   std::function<void()> rebuildTree;
   std::function<void()> afterMediaChange;  // duplicate/similar question
   std::function<void()> updateTabs;
+  // Asked between items while reading: true stops the read, which then
+  // stores nothing.
+  std::function<bool()> stopRequested;
+  // The read is over and the medium is being written (no stopping now).
+  std::function<void()> storing;
+  // After the tree was rebuilt: the slot of the medium just stored.
+  std::function<void(int medium)> selectMedium;
 };
+
+// Status texts of a read that ended without storing, and of an eject that
+// failed (cp932).
+std::string ReadStoppedText();
+std::string EjectFailedText(const std::string& utf8_reason);
 
 // "メディア情報の追加/更新": refuses on a full media table, runs the dialog,
 // reads and stores. True when a medium was stored. When the read could not

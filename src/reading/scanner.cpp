@@ -277,6 +277,7 @@ void Scanner::Status(int panel, std::string_view t) {
 
 void Scanner::Pump() {
   if (onPump) onPump();
+  if (stopRequested && stopRequested()) stopped_ = true;
 }
 
 // Stores a folder's listing after the last record. `walk` receives, for
@@ -287,7 +288,7 @@ bool Scanner::StoreListing(Listing& l, int parent, std::deque<int>& walk, bool a
   if (parent >= 0 && !l.complete) ++gaps_.folders;
   SortOrder(l, l.order, l.keys, false);
   std::string version;
-  for (std::size_t j = 0; j < l.n; ++j) {
+  for (std::size_t j = 0; j < l.n && !stopped_; ++j) {
     const Pending& p = l.entries[static_cast<std::size_t>(l.order[j])];
     if (parent < 0 || buffer_.Count() >= capacity) {
       if (parent >= 0) ++skipped_;
@@ -334,6 +335,7 @@ bool Scanner::StoreListing(Listing& l, int parent, std::deque<int>& walk, bool a
 }
 
 bool Scanner::ReadMedium(const ScanTarget& target, const ScanChoices& choices) {
+  stopped_ = false;
   Pump();
   target_ = target;
   buffer_.Clear();
@@ -375,9 +377,9 @@ bool Scanner::ReadMedium(const ScanTarget& target, const ScanChoices& choices) {
   buffer_.Append(root, choices.medium_name, "", "");
 
   std::deque<int> walk;  // folders to list, in order: record index or -1
-  bool found = StoreListing(next(target.root_path), 0, walk, ahead != nullptr);
+  bool found = !stopped_ && StoreListing(next(target.root_path), 0, walk, ahead != nullptr);
   done();
-  if (!found || buffer_.Count() == 1) {
+  if (!found || buffer_.Count() == 1 || stopped_) {
     ahead.reset();
     buffer_.Clear();
     gaps_ = ReadGaps{};
@@ -414,6 +416,14 @@ bool Scanner::ReadMedium(const ScanTarget& target, const ScanChoices& choices) {
     StoreListing(next(path), i, walk, ahead != nullptr);
     done();
     if (i >= 0 && buffer_.Count() > n) buffer_[i].FirstChild = n;
+    if (stopped_) {
+      ahead.reset();
+      buffer_.Clear();
+      gaps_ = ReadGaps{};
+      Status(kStatusPanelMain, "");
+      Status(kStatusPanelPath, "");
+      return false;
+    }
   }
   ahead.reset();
 

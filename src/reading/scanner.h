@@ -62,6 +62,9 @@ class Scanner {
   std::function<void(int panel, std::string_view text)> onStatus;
   // Processes pending window events.
   std::function<void()> onPump;
+  // Asked after every pump: true stops the read, which then returns false
+  // with the buffer empty.
+  std::function<bool()> stopRequested;
   // Version text of a file (native path); empty when it has none. Unset:
   // the platform's reader.
   std::function<std::string(const std::string& native_path)> readVersion;
@@ -89,6 +92,8 @@ class Scanner {
   std::int64_t SkippedEntries() const { return skipped_; }
   // The stored folders and files the last read could not see into.
   const ReadGaps& Gaps() const { return gaps_; }
+  // Whether the last read was stopped through stopRequested.
+  bool Stopped() const { return stopped_; }
 
   // Hands record i to a consumer in the catalog's ScannedEntry shape.
   // (Kept generic so the reader does not depend on the catalog.)
@@ -119,6 +124,7 @@ class Scanner {
   ReadGaps gaps_;
   int folders_ = 0;
   int files_ = 0;
+  bool stopped_ = false;
   std::unique_ptr<Listing> current_;
 };
 

@@ -29,8 +29,8 @@ class DriveQueries {
   virtual double FreeSpace(char letter) = 0;
   // False (texts empty) when the query fails, e.g. no medium in the drive.
   virtual bool Volume(char letter, VolumeText& out) = 0;
-  // Ejects the drive's disc; results are ignored.
-  virtual void Eject(char letter) = 0;
+  // Ejects the drive's disc; false with err (UTF-8) when it stays in.
+  virtual bool Eject(char letter, std::string& err) = 0;
   // The letter that names a folder (native path): the drive whose root it
   // is, its binding, else a new binding on a free letter or on the binding
   // used least recently. 0 with err (UTF-8) when none can be given.

@@ -94,7 +94,7 @@ void TfrmFvExplorer::FillDrives() {
   int current = 0;
   for (const DriveChoice& c : state_.DriveChoices()) {
     if (c.letter == state_.drive) current = cmbDrive->count();
-    cmbDrive->addItem(QFromCp932(c.caption), QChar::fromLatin1(c.letter));
+    cmbDrive->addItem(QFromCp932(c.text), QChar::fromLatin1(c.letter));
   }
   cmbDrive->addItem(QFromCp932(LaunchUiText(LaunchUi::ChooseFolder)));
   cmbDrive->setCurrentIndex(current);

@@ -45,6 +45,9 @@
 #include "ui/logic/help.h"
 #include "ui/media_tree_model.h"
 #include "ui/property_pane.h"
+#include "ui/reading_controller.h"
+#include "reading/drive_letter_dialog.h"
+#include "reading/drive_letters.h"
 #include "version.h"
 
 namespace fv {
@@ -76,6 +79,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), browser_(TheCatalog()
           [this](Cmd c, bool sw, bool checked, Place p) { Run(c, sw, checked, p); });
   BuildRegions();
   WireLifecycle();
+  reading_ = new ReadingController(
+      this, {[this](int panel, const std::string& t) { SetStatus(panel, t); }, [this] { RebuildTree(true); },
+             [this](int m) { SelectNode(MakeEntryId(m, 0)); }, centralWidget()});
   AttachNameLists(TheCatalog());
   SetClassificationFilter(TheCatalog(), "");
   RefreshCommands();
@@ -650,6 +656,12 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
     case Cmd::DeleteMedium:
       life.DeleteCurrentMediumCommand(tree_->currentIndex().isValid() ? std::optional<EntryId>(current_id_)
                                                                        : std::nullopt);
+      break;
+    case Cmd::ReadMedium: reading_->ReadMedium(); break;
+    case Cmd::ChangeReadDrive:
+      if (!driveChange_) driveChange_ = new TfrmDriveChange(TheDriveLetterChange(), this);
+      driveChange_->Execute();
+      RebuildTree(true);
       break;
     case Cmd::Exit: close(); break;
     case Cmd::Help: OpenHelp(); break;

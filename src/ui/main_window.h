@@ -31,6 +31,8 @@ class SearchPage;
 class TfrmFileSearch;
 class MediaTreeModel;
 class PropertyPane;
+class ReadingController;
+class TfrmDriveChange;
 class TfrmComment;
 
 // Window title: "FerrovanFree  [Ver." + version + "]".
@@ -47,6 +49,7 @@ class TfrmMain : public QMainWindow {
   void Start();
 
   CommandActions& Commands() { return *commands_; }
+  ReadingController& Reading() { return *reading_; }
   FileListView& List() { return *list_; }
   SearchPage& Search() { return *search_; }
   HistogramPage& Histogram() { return *histogram_; }
@@ -103,6 +106,8 @@ class TfrmMain : public QMainWindow {
 
   std::unique_ptr<CommandActions> commands_;
   std::unique_ptr<Launcher> launcher_;
+  ReadingController* reading_ = nullptr;
+  TfrmDriveChange* driveChange_ = nullptr;
   Browser browser_;
   BrowsingHistory history_;
   MainLayout layout_;

@@ -1,4 +1,5 @@
 #include "platform/drives.h"
+#include "platform/eject.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -208,6 +209,42 @@ TEST_F(DriveTableTest, LettersTypesAndPersistence) {
   EXPECT_EQ(table.Find('D')->root, root + "/mnt/usb stick");
   EXPECT_EQ(table.Find('J')->root, root + "/mnt/cd");
   EXPECT_EQ(table.Find('K')->root, root + "/mnt/new");
+}
+
+struct RecordingEjector : Ejector {
+  bool Eject(const std::string& device, const std::string& mount_point, std::string& err) override {
+    calls.push_back(device + " " + mount_point);
+    err = "tray stuck";
+    return ok;
+  }
+  bool ok = true;
+  std::vector<std::string> calls;
+};
+
+TEST_F(DriveTableTest, EjectGoesToTheEjectorForOpticalDrivesOnly) {
+  config.run_eject = true;
+  LinuxDriveTable table(config);
+  RecordingEjector ej;
+  SetEjector(&ej);
+  std::string err;
+  EXPECT_TRUE(table.Eject('J', err));
+  ASSERT_EQ(ej.calls.size(), 1u);
+  EXPECT_EQ(ej.calls[0], "/dev/sr0 " + root + "/mnt/cd");
+  ej.ok = false;
+  EXPECT_FALSE(table.Eject('j', err));
+  EXPECT_EQ(err, "tray stuck");
+  // Not an optical drive: refused with a reason, the ejector not asked.
+  err.clear();
+  EXPECT_FALSE(table.Eject('D', err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(ej.calls.size(), 2u);
+  SetEjector(nullptr);
+
+  // The program's own failure text comes back.
+  CommandEjector cmd;
+  err.clear();
+  EXPECT_FALSE(cmd.Eject(root + "/no-such-device", "", err));
+  EXPECT_FALSE(err.empty());
 }
 
 TEST_F(DriveTableTest, RemovableDetectionAndFloppyLetters) {
@@ -512,7 +549,11 @@ class FakeTable : public DriveTable {
   }
   std::int32_t ClusterSize(char) override { return 2048; }
   double FreeSpace(char) override { return 1.5; }
-  void Eject(char letter) override { ejected += letter; }
+  bool Eject(char letter, std::string& err) override {
+    ejected += letter;
+    err = "tray stuck";
+    return false;
+  }
   DriveEdit Bind(char, const std::string&, std::string&) override { return DriveEdit::Refused; }
   DriveEdit Unbind(char, std::string&) override { return DriveEdit::Refused; }
   char LetterForFolder(const std::string&, std::string&) override { return 0; }
@@ -545,8 +586,10 @@ TEST(DriveQueriesTest, KindsAndQueriesComeFromThePlatformTable) {
   EXPECT_EQ(v.label, "LBL");
   EXPECT_EQ(v.serial, "ABCD");
   EXPECT_EQ(v.max_length, "255");
-  Drives().Eject('Q');
+  std::string err;
+  EXPECT_FALSE(Drives().Eject('Q', err));
   EXPECT_EQ(fake.ejected, "Q");
+  EXPECT_EQ(err, "tray stuck");
 }
 
 TEST_F(DriveTableTest, PickedFoldersAndReadsThroughTheQueries) {

@@ -77,7 +77,7 @@ TEST_F(LaunchTest, DialogFieldsByMode) {
   ASSERT_EQ(2u, choices.size());
   EXPECT_EQ('C', choices[0].letter);
   EXPECT_EQ('Q', choices[1].letter);
-  EXPECT_EQ(Sj("Q: [CD/DVD] DISC  ") + disc, choices[1].caption);
+  EXPECT_EQ(Sj("Q:  [CD/DVD]  DISC  (") + disc + ")", choices[1].text);
 }
 
 // The action button on the medium's drive and on another, with the box

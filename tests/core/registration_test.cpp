@@ -30,6 +30,7 @@ class FakeDrives : public DriveQueries {
   };
   std::map<char, Drive> drives;
   int ejected = 0;
+  std::string eject_error;  // non-empty: ejecting fails with this text
 
   int Kind(char letter) override {
     auto it = drives.find(letter);
@@ -53,7 +54,11 @@ class FakeDrives : public DriveQueries {
     auto it = drives.find(letter);
     return it == drives.end() ? -1.0 : it->second.free;
   }
-  void Eject(char) override { ++ejected; }
+  bool Eject(char, std::string& err) override {
+    ++ejected;
+    err = eject_error;
+    return eject_error.empty();
+  }
 };
 
 struct RegistrationFixture : ::testing::Test {

@@ -286,6 +286,29 @@ TEST_F(ScanFixture, ProgressEvery100Records) {
   EXPECT_GE(pumps, 5);
 }
 
+TEST_F(ScanFixture, StopRequestEndsTheReadWithNothingKept) {
+  for (int d = 0; d < 5; ++d) {
+    Dir("d" + std::to_string(d));
+    for (int i = 0; i < 120; ++i) test::WriteFile(root + "/d" + std::to_string(d) + "/f" + std::to_string(i), "");
+  }
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead);
+    scanner.listAhead = ahead;
+    int pumps = 0;
+    scanner.onPump = [&] { ++pumps; };
+    scanner.stopRequested = [&] { return pumps >= 3; };  // in the middle of the walk
+    EXPECT_FALSE(Read());
+    EXPECT_TRUE(scanner.Stopped());
+    EXPECT_EQ(0, B().Count());
+    EXPECT_EQ(3, pumps);
+    // The next read starts afresh.
+    scanner.stopRequested = nullptr;
+    ASSERT_TRUE(Read());
+    EXPECT_FALSE(scanner.Stopped());
+    EXPECT_EQ(606, B().Count());
+  }
+}
+
 TEST_F(ScanFixture, CapacityCutsTheMediumAndSaysSo) {
   Dir("a");
   Dir("b");

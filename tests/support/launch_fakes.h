@@ -46,7 +46,7 @@ class FakeDriveTable : public DriveTable {
     return it != drives.end() && it->second.mounted ? 4096 : 0;
   }
   double FreeSpace(char) override { return 1e9; }
-  void Eject(char) override {}
+  bool Eject(char, std::string&) override { return true; }
   DriveEdit Bind(char, const std::string&, std::string&) override { return DriveEdit::Refused; }
   DriveEdit Unbind(char, std::string&) override { return DriveEdit::Refused; }
   char LetterForFolder(const std::string& folder, std::string& err) override {

@@ -176,6 +176,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::SearchCopyFullPath: case Cmd::SearchCopyAll: case Cmd::SearchViewLarge: case Cmd::SearchViewSmall:
     case Cmd::SearchViewList: case Cmd::SearchViewDetails:
     case Cmd::Settings: case Cmd::ClipboardSettings:
+    case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
       return true;
     default:
       return false;

@@ -111,22 +111,10 @@ std::string FvExplorer::ActionCaption() const {
 }
 
 std::vector<DriveChoice> FvExplorer::DriveChoices() const {
-  std::vector<DriveChoice> out;
-  bool has_medium_drive = false;
-  for (const DriveEntry& d : Platform().drives->List()) {
-    DriveChoice c;
-    c.letter = Upper(d.letter);
-    c.caption = std::string(1, c.letter) + ": [" + DefaultClassification(DriveKindOfType(d.type, c.letter)) + "]";
-    DriveVolume vol;
-    if (Platform().drives->Volume(c.letter, vol) && !vol.label.empty()) c.caption += " " + vol.label;
-    if (!d.root.empty()) c.caption += "  " + text::Utf8ToCp932(d.root);
-    has_medium_drive = has_medium_drive || c.letter == medium_drive;
-    out.push_back(std::move(c));
-  }
   // The letter the medium was read from stays choosable even when nothing
-  // answers to it now.
-  if (!has_medium_drive) out.push_back({medium_drive, std::string(1, medium_drive) + ":"});
-  std::sort(out.begin(), out.end(), [](const DriveChoice& a, const DriveChoice& b) { return a.letter < b.letter; });
+  // answers to it now; a folder is chosen by the dialog's own button.
+  std::vector<DriveChoice> out = DriveChoiceList(medium_drive);
+  out.pop_back();
   return out;
 }
 
@@ -140,12 +128,10 @@ bool FvExplorer::ChooseFolder() {
   req.title = LaunchUiText(LaunchUi::ChooseFolder);
   auto folder = Platform().dialogs->ChooseFolder(req);
   if (!folder) return false;
-  std::string err;
-  const char letter = Platform().drives->LetterForFolder(*folder, err);
+  std::string message;
+  const char letter = LetterForPickedFolder(*folder, message);
   if (!letter) {
-    Ask(J("フォルダにドライブを割り当てられませんでした\r\n") + text::Utf8ToCp932(*folder) + "\r\n" +
-            text::Utf8ToCp932(err),
-        MsgIcon::Error, MsgButtons::Ok);
+    Ask(message, MsgIcon::Error, MsgButtons::Ok);
     return false;
   }
   SelectDrive(letter);

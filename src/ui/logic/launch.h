@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "reading/drive_choices.h"
 #include "browse/properties.h"
 #include "catalog/records.h"
 #include "reading/trecord.h"
@@ -37,11 +38,6 @@ std::string LaunchUiText(LaunchUi which);
 // The volume in a drive against the id's medium: 0 the same volume name
 // and serial, 1 no readable volume, 2 the name differs, 3 the serial.
 int CheckVolume(const Catalog& cat, EntryId id, char letter);
-
-struct DriveChoice {
-  char letter = 0;      // 'A'..'Z'
-  std::string caption;  // cp932: "D: [CD/DVD] LABEL  /media/cd"
-};
 
 // The launch dialog's state.
 class FvExplorer {
