@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -117,13 +118,14 @@ std::string JoinNative(const std::string& folder, std::string_view name) {
 // listing thread when there is one, so it touches nothing of the scanner
 // but its arguments.
 void Scanner::ListInto(Listing& l, const std::string& path, bool check_dev, std::uint64_t root_dev,
-                       TimeCache& times) {
+                       TimeCache& times, const std::function<void()>& tick) {
   l.path = path;
   l.n = 0;
   std::size_t& n = l.n;
   auto& pending = l.entries;
   std::string err;
   l.listed = Platform().dirs->List(path, [&](const DirEntry& e) {
+    if (tick && n % kTickEntries == kTickEntries - 1) tick();
     if (n == pending.size()) pending.emplace_back();
     Pending& p = pending[n++];
     ScanRecord& r = p.rec;
@@ -147,14 +149,17 @@ void Scanner::ListInto(Listing& l, const std::string& path, bool check_dev, std:
 // Sorts the entries of a listing (or only the folders to walk) by the
 // collation's keys; equal keys keep a fixed order by the names' bytes so
 // that the same tree always reads the same.
-void Scanner::SortOrder(Listing& l, std::vector<int>& order, std::string& keys, bool walked_only) {
+void Scanner::SortOrder(Listing& l, std::vector<int>& order, std::string& keys, bool walked_only,
+                        const std::function<void()>& tick) {
   auto& pending = l.entries;
   order.clear();
   for (std::size_t i = 0; i < l.n; ++i)
     if (!walked_only || Walked(pending[i].rec)) order.push_back(static_cast<int>(i));
   if (order.size() < 2) return;
   keys.clear();
+  std::size_t made = 0;
   for (int i : order) {
+    if (tick && ++made % kTickEntries == 0) tick();
     Pending& p = pending[static_cast<std::size_t>(i)];
     p.key_off = keys.size();
     text::AppendSortKey(p.name, keys);
@@ -198,13 +203,19 @@ class Scanner::ListingThread {
   }
 
   // The next listing, in breadth-first order; give it back with Recycle.
-  std::unique_ptr<Listing> Next() {
+  // While it waits for a listing, tick runs every few milliseconds.
+  std::unique_ptr<Listing> Next(const std::function<void()>& tick) {
     std::unique_lock lock(mu_);
-    if (ready_.empty()) {
+    while (ready_.empty()) {
       consumer_waits_ = true;
-      cv_.wait(lock, [this] { return !ready_.empty() || failed_; });
+      const bool got = cv_.wait_for(lock, std::chrono::milliseconds(15), [this] { return !ready_.empty() || failed_; });
       consumer_waits_ = false;
-      if (ready_.empty()) throw std::bad_alloc();
+      if (got && ready_.empty()) throw std::bad_alloc();
+      if (!got && tick) {
+        lock.unlock();
+        tick();
+        lock.lock();
+      }
     }
     auto l = std::move(ready_.front());
     ready_.pop_front();
@@ -286,7 +297,7 @@ void Scanner::Pump() {
 // folder had any entry (stored or not).
 bool Scanner::StoreListing(Listing& l, int parent, std::deque<int>& walk, bool all) {
   if (parent >= 0 && !l.complete) ++gaps_.folders;
-  SortOrder(l, l.order, l.keys, false);
+  SortOrder(l, l.order, l.keys, false, [this] { Pump(); });
   std::string version;
   for (std::size_t j = 0; j < l.n && !stopped_; ++j) {
     const Pending& p = l.entries[static_cast<std::size_t>(l.order[j])];
@@ -358,10 +369,12 @@ bool Scanner::ReadMedium(const ScanTarget& target, const ScanChoices& choices) {
   TimeCache times;
   auto next = [&](const std::string& path) -> Listing& {
     if (ahead) {
-      current_ = ahead->Next();
+      current_ = ahead->Next([this] { Pump(); });
       return *current_;
     }
-    ListInto(local, path, check_dev, root_dev, times);
+    // A folder of many thousand entries is listed with the window
+    // answering between pieces.
+    ListInto(local, path, check_dev, root_dev, times, [this] { Pump(); });
     return local;
   };
   auto done = [&] {

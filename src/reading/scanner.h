@@ -109,9 +109,13 @@ class Scanner {
   struct Listing;
   class ListingThread;
   class TimeCache;
+  // tick (when given) runs every few thousand entries, so that a big
+  // folder does not hold up the window.
+  static constexpr std::size_t kTickEntries = 2048;
   static void ListInto(Listing& l, const std::string& path, bool check_dev, std::uint64_t root_dev,
-                       TimeCache& times);
-  static void SortOrder(Listing& l, std::vector<int>& order, std::string& keys, bool walked_only);
+                       TimeCache& times, const std::function<void()>& tick = {});
+  static void SortOrder(Listing& l, std::vector<int>& order, std::string& keys, bool walked_only,
+                        const std::function<void()>& tick = {});
   bool StoreListing(Listing& l, int parent, std::deque<int>& walk, bool all);
   void Status(int panel, std::string_view text);
   void Pump();

@@ -286,6 +286,17 @@ TEST_F(ScanFixture, ProgressEvery100Records) {
   EXPECT_GE(pumps, 5);
 }
 
+TEST_F(ScanFixture, BigFolderIsListedAndSortedWithTheWindowAnswering) {
+  for (int i = 0; i < 10000; ++i) test::WriteFile(root + "/f" + std::to_string(i), "");
+  scanner.listAhead = false;
+  int early_pumps = 0;  // before the folder's first entry is stored
+  scanner.onPump = [&] { early_pumps += B().Count() <= 1 ? 1 : 0; };
+  ASSERT_TRUE(Read());
+  EXPECT_EQ(10001, B().Count());
+  // Listing and sorting 10,000 entries each answer every 2,048 entries.
+  EXPECT_GE(early_pumps, 8);
+}
+
 TEST_F(ScanFixture, StopRequestEndsTheReadWithNothingKept) {
   for (int d = 0; d < 5; ++d) {
     Dir("d" + std::to_string(d));
