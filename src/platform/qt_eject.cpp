@@ -7,7 +7,13 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QThread>
 #include <QVariantMap>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace fv {
 
@@ -61,6 +67,25 @@ bool Failed(const QDBusMessage& r, std::string& err) {
 }  // namespace
 
 bool DbusEjector::Eject(const std::string& device, const std::string& mount_point, std::string& err) {
+  if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+    return EjectHere(device, mount_point, err);
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::string why;
+  std::thread worker([&] {
+    ok = EjectHere(device, mount_point, why);
+    done.store(true);
+  });
+  while (!done.load()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  worker.join();
+  err = why;
+  return ok;
+}
+
+bool DbusEjector::EjectHere(const std::string& device, const std::string& mount_point, std::string& err) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) return fallback_.Eject(device, mount_point, err);
   const QString block = BlockObject(bus, device);

@@ -9,9 +9,12 @@ namespace fv {
 
 class DbusEjector : public Ejector {
  public:
+  // On the window's thread the tray is waited for on a thread of its own,
+  // with the window answering meanwhile.
   bool Eject(const std::string& device, const std::string& mount_point, std::string& err) override;
 
  private:
+  bool EjectHere(const std::string& device, const std::string& mount_point, std::string& err);
   CommandEjector fallback_;
 };
 
