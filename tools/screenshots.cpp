@@ -177,7 +177,13 @@ int main(int argc, char** argv) {
   if (auto* menu = w.findChild<QMenu*>("mnuListPopup")) {
     menu->popup(w.mapToGlobal(QPoint(700, 300)));
     Shot(menu, "popup-list");
-    // The same menu with its copy submenu open, both in one picture.
+    // The same menu over a medium's list with its copy submenu open, both
+    // in one picture.
+    menu->hide();
+    for (int m = 0; m < fv::kMediaSlots; ++m)
+      if (fv::TheCatalog().SlotLive(m) && w.SelectNode(fv::MakeEntryId(m, 0))) break;
+    menu->popup(w.mapToGlobal(QPoint(700, 300)));
+    QCoreApplication::processEvents();
     for (QMenu* sub : menu->findChildren<QMenu*>()) {
       if (sub->title() != QStringLiteral("名前をクリップボードへコピー(&N)")) continue;
       menu->setActiveAction(sub->menuAction());
@@ -198,6 +204,7 @@ int main(int argc, char** argv) {
       sub->hide();
     }
     menu->hide();
+    w.SelectNode(-1);
   }
   // The search: its condition window, then a search of "*.txt" over every
   // medium with its results, the page's pop-up menu.
