@@ -39,6 +39,7 @@ class ListExportTest : public ::testing::Test {
                                          {1, kKindFile, "a.txt", 10},
                                          {1, kKindFile, "b.TXT", 5000}}));
     AddMedia();
+    WriteSettingInteger(SettingKey::REG_ClipBordDefault, 5);
     w = std::make_unique<TfrmMain>();
     ASSERT_TRUE(TheCatalog().LoadCatalog(dir + "/Default.fvd"));
     w->Start();
@@ -134,7 +135,9 @@ TEST_F(ListExportTest, EachFormToTheClipboardAndToAFile) {
             std::string::npos);
 }
 
-TEST_F(ListExportTest, FolderFormOfferedBelowTheCatalogOnly) {
+TEST_F(ListExportTest, CopyButtonHintAndFolderFormOfferedBelowTheCatalogOnly) {
+  EXPECT_EQ(w->Commands().At(Cmd::CopyToClipboard, Place::ListTools)->toolTip(),
+            U("クリップボードへコピー(ファイル名（シンプル）)"));
   auto* menu = w->findChild<QMenu*>("mnuListPopup");
   ASSERT_TRUE(menu);
   QAction* folder = w->Commands().At(Cmd::CopyFolderAll, Place::ListPopupCopy);
