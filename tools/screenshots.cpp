@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -175,7 +177,34 @@ int main(int argc, char** argv) {
   if (auto* menu = w.findChild<QMenu*>("mnuListPopup")) {
     menu->popup(w.mapToGlobal(QPoint(700, 300)));
     Shot(menu, "popup-list");
+    // The same menu over a medium's list with its copy submenu open, both
+    // in one picture.
     menu->hide();
+    for (int m = 0; m < fv::kMediaSlots; ++m)
+      if (fv::TheCatalog().SlotLive(m) && w.SelectNode(fv::MakeEntryId(m, 0))) break;
+    menu->popup(w.mapToGlobal(QPoint(700, 300)));
+    QCoreApplication::processEvents();
+    for (QMenu* sub : menu->findChildren<QMenu*>()) {
+      if (sub->title() != QStringLiteral("名前をクリップボードへコピー(&N)")) continue;
+      menu->setActiveAction(sub->menuAction());
+      const QRect item = menu->actionGeometry(sub->menuAction());
+      sub->popup(menu->mapToGlobal(QPoint(item.right(), item.top())));
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      const QRect all = menu->geometry().united(sub->geometry());
+      QPixmap canvas(all.size());
+      canvas.fill(Qt::white);
+      QPainter p(&canvas);
+      p.drawPixmap(menu->geometry().topLeft() - all.topLeft(), menu->grab());
+      p.drawPixmap(sub->geometry().topLeft() - all.topLeft(), sub->grab());
+      p.end();
+      const QString file = g_out + QStringLiteral("/popup-list-copy.png");
+      if (!canvas.save(file)) std::fprintf(stderr, "cannot write %s\n", file.toLocal8Bit().constData());
+      std::printf("%s\n", file.toLocal8Bit().constData());
+      sub->hide();
+    }
+    menu->hide();
+    w.SelectNode(-1);
   }
   // The search: its condition window, then a search of "*.txt" over every
   // medium with its results, the page's pop-up menu.

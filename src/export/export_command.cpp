@@ -47,6 +47,7 @@ ExportOutcome ExportFileList(ExportCatalog& catalog, const FileListRequest& requ
   }
   const ExportSettings settings = ExportSettings::Read();
   result.text = BuildFileListText(catalog, settings, request);
+  if (request.built) request.built();
   if (!settings.file_write) {
     if (clipboard) clipboard(result.text);
     result.kind = ExportOutcome::Clipboard;

@@ -77,7 +77,13 @@ std::string AttributeLetters(std::int16_t a) {
 
 class Builder {
  public:
-  Builder(ExportCatalog& cat, const ExportSettings& s, bool simple) : cat_(cat), s_(s), simple_(simple) {}
+  Builder(ExportCatalog& cat, const ExportSettings& s, bool simple, const std::function<void(int)>& progress)
+      : cat_(cat), s_(s), simple_(simple), progress_(progress) {}
+
+  // Counts the lines of the whole export for the progress hook.
+  void Tick() {
+    if (++built_ % kExportProgressLines == 0 && progress_) progress_(built_);
+  }
 
   std::string Header() const {
     std::string line;
@@ -193,6 +199,7 @@ class Builder {
     out_ += line;
     out_ += kCrLf;
     ++lines_;
+    Tick();
   }
 
   // First child of `owner` when its run is sound: it stands after the owner
@@ -250,6 +257,8 @@ class Builder {
   int running_ = 1;
   int lines_ = 0;
   int cap_ = -1;
+  const std::function<void(int)>& progress_;
+  int built_ = 0;
   std::string out_;
   std::vector<Frame> stack_;
   std::array<std::string, kTreeLevels + 1> pieces_;
@@ -281,7 +290,7 @@ std::string WholeNumber(double v) {
 std::string BuildFileListText(ExportCatalog& cat, const ExportSettings& s, const FileListRequest& req) {
   const bool simple = req.simple && (req.form == 0 || req.form == 1);
   const bool at_catalog = req.level == NodeLevel::Catalog;
-  Builder b(cat, s, simple);
+  Builder b(cat, s, simple, req.progress);
   std::string out;
   if (!s.tree && !simple) out += b.Header() + kCrLf;
 
@@ -326,6 +335,7 @@ std::string BuildFileListText(ExportCatalog& cat, const ExportSettings& s, const
     ApplyNameMode(s.name_mode, item);
     out += item;
     if (req.form != 2) out += kCrLf;
+    if (req.form < 2) b.Tick();
   }
   return out;
 }

@@ -3,6 +3,7 @@
 // here returns cp932 text with CR LF line ends; where the text goes
 // (clipboard or file) is decided in export_command.h.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,13 @@ struct FileListRequest {
   NodeLevel level = NodeLevel::Folder;
   EntryId node = -1;   // the current tree node
   std::vector<const TRecord*> rows;  // the selected file-list rows, in list order
+  // Called every kExportProgressLines lines with the lines built so far, so
+  // that a long export can report progress and let the window paint.
+  std::function<void(int lines)> progress;
+  // Called once the text is built, before it is delivered (the save dialog).
+  std::function<void()> built;
 };
+constexpr int kExportProgressLines = 512;
 
 // The text of a file-list export (no warning for an empty selection here).
 std::string BuildFileListText(ExportCatalog& catalog, const ExportSettings& settings,

@@ -40,6 +40,7 @@
 #include "ui/file_list_view.h"
 #include "ui/fv_explorer_dialog.h"
 #include "ui/histogram_page.h"
+#include "ui/list_export.h"
 #include "ui/search_page.h"
 #include "ui/logic/comment_commands.h"
 #include "ui/logic/help.h"
@@ -261,6 +262,8 @@ void TfrmMain::BuildRegions() {
     panels_[i]->setMinimumWidth(i == 0 ? 246 : 50);
     statusBar()->addWidget(panels_[i], i == 0 ? 0 : 1);
   }
+  export_ = new ListExport(*commands_, listMenu_, panels_[0],
+                           {[this] { return SelectedRowsConst(); }, [this] { return current_id_; }}, this);
 }
 
 void TfrmMain::WireLifecycle() {
@@ -718,6 +721,8 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
       WriteSettingInteger(SettingKey::REG_ShowCommentSet, checked ? 1 : 0);
       break;
     case Cmd::CopyProperties: property_->CopyToClipboard(); break;
+    case Cmd::CopyToClipboard: case Cmd::CopyNameSimple: case Cmd::CopyPathSimple: case Cmd::CopyName:
+    case Cmd::CopyPath: case Cmd::CopyFolderAll: case Cmd::CopyMediumAll: export_->Run(c); break;
     case Cmd::Settings: {
       TfrmEnv env(this);
       env.exec();

@@ -26,6 +26,7 @@ class CommandActions;
 class CommentPanel;
 class FileListView;
 class Launcher;
+class ListExport;
 class HistogramPage;
 class SearchPage;
 class TfrmFileSearch;
@@ -142,6 +143,7 @@ class TfrmMain : public QMainWindow {
   SearchPage* search_ = nullptr;
   HistogramPage* histogram_ = nullptr;
   TfrmFileSearch* searchForm_ = nullptr;
+  ListExport* export_ = nullptr;
 };
 
 }  // namespace fv

@@ -176,6 +176,8 @@ bool CommandBuilt(Cmd c) {
     case Cmd::SearchCopyFullPath: case Cmd::SearchCopyAll: case Cmd::SearchViewLarge: case Cmd::SearchViewSmall:
     case Cmd::SearchViewList: case Cmd::SearchViewDetails:
     case Cmd::Settings: case Cmd::ClipboardSettings:
+    case Cmd::CopyToClipboard: case Cmd::CopyNameSimple: case Cmd::CopyPathSimple: case Cmd::CopyName:
+    case Cmd::CopyPath: case Cmd::CopyFolderAll: case Cmd::CopyMediumAll:
     case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
       return true;
     default:
