@@ -177,6 +177,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::SearchViewList: case Cmd::SearchViewDetails:
     case Cmd::Settings: case Cmd::ClipboardSettings:
     case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
+    case Cmd::ChangeClassification: case Cmd::ChangeLocation: case Cmd::ChangeDetail:
       return true;
     default:
       return false;
