@@ -41,7 +41,7 @@ TfrmAreaSubList::TfrmAreaSubList(QWidget* parent)
   setObjectName(QStringLiteral("frmAreaSubList"));
   setWindowTitle(T("保管場所詳細一覧"));
   setModal(true);
-  resize(720, 520);
+  resize(760, 520);
   auto* lay = new QVBoxLayout(this);
 
   auto* group = new QGroupBox(T("【新しい保管場所詳細の名称】"), this);
@@ -84,7 +84,7 @@ TfrmAreaSubList::TfrmAreaSubList(QWidget* parent)
   lvMedia_->setModel(model_);
   lvMedia_->header()->setSectionsClickable(true);
   lvMedia_->header()->setSortIndicatorShown(false);
-  const int widths[] = {180, 120, 80, 125, 80};
+  const int widths[] = {180, 120, 80, 150, 80};
   for (int c = 0; c < AreaSubListForm::kColumns; ++c) lvMedia_->setColumnWidth(c, widths[c]);
   middle->addWidget(lvMedia_, 1);
   auto* arrows = new QVBoxLayout;

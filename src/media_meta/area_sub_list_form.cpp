@@ -125,19 +125,8 @@ bool AreaSubListForm::Save() {
   return true;
 }
 
-bool AreaSubListForm::Cancel() {
-  if (changed_ && !AskDiscardChanges()) return false;
-  ReloadCatalog(cat_, lists_);
-  changed_ = false;
-  return true;
-}
+bool AreaSubListForm::Cancel() { return DiscardChanges(cat_, lists_, changed_, true); }
 
-bool AreaSubListForm::CloseWindow() {
-  if (!changed_) return true;
-  if (!AskDiscardChanges()) return false;
-  ReloadCatalog(cat_, lists_);
-  changed_ = false;
-  return true;
-}
+bool AreaSubListForm::CloseWindow() { return DiscardChanges(cat_, lists_, changed_, false); }
 
 }  // namespace fv

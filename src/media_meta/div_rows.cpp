@@ -42,9 +42,16 @@ std::string RegisteredText(const TRecordDiv& r) {
                        static_cast<DosTime>(r.Registered));
 }
 
-bool AskDiscardChanges() {
-  return Platform().messages->Show(text::Utf8ToCp932("変更内容を取り消しますか？"), std::string(), MsgIcon::Warning,
-                                   MsgButtons::YesNo) == MsgResult::Yes;
+bool DiscardChanges(Catalog& cat, MediaNameLists& lists, bool& changed, bool reload) {
+  if (changed) {
+    if (Platform().messages->Show(text::Utf8ToCp932("変更内容を取り消しますか？"), std::string(), MsgIcon::Warning,
+                                  MsgButtons::YesNo) != MsgResult::Yes)
+      return false;
+    reload = true;
+  }
+  if (reload) ReloadCatalog(cat, lists);
+  changed = false;
+  return true;
 }
 
 void ReloadCatalog(Catalog& cat, MediaNameLists& lists) {

@@ -36,8 +36,11 @@ std::vector<DivRow> ToDivRows(const std::vector<TRecordDiv>& sel);
 // "登録日時" with the setting's picture.
 std::string RegisteredText(const TRecordDiv& r);
 
-// Asks the cancel question (warning, Yes/No); true for Yes.
-bool AskDiscardChanges();
+// "キャンセル" (reload = true) or closing the window (false): with
+// changes, asks "変更内容を取り消しますか？" (warning, Yes/No) and on Yes
+// reloads; without changes "キャンセル" reloads silently and closing
+// leaves the catalog alone. Returns whether the window closes.
+bool DiscardChanges(Catalog& cat, MediaNameLists& lists, bool& changed, bool reload);
 // Reads the media and comment tables again from the open catalog file,
 // dropping every change in memory, and rebuilds the name lists.
 void ReloadCatalog(Catalog& cat, MediaNameLists& lists);

@@ -42,7 +42,7 @@ QTreeView* MakeList(const char* name, DivRowsModel* model, QWidget* parent) {
   v->setColumnWidth(0, 160);
   v->setColumnWidth(1, 140);
   v->setColumnWidth(2, 70);
-  v->setColumnWidth(3, 125);
+  v->setColumnWidth(3, 150);
   return v;
 }
 
@@ -120,7 +120,7 @@ TfrmDivision::TfrmDivision(QWidget* parent)
     : QDialog(parent), form_(std::make_unique<DivisionForm>(TheCatalog(), TheNameLists())) {
   setObjectName(QStringLiteral("frmDivision"));
   setModal(true);
-  resize(980, 680);
+  resize(1240, 700);
   auto* lay = new QVBoxLayout(this);
 
   tabMode_ = MakeTabs("tabMode", this);

@@ -270,19 +270,8 @@ bool DivisionForm::Save() {
   return true;
 }
 
-bool DivisionForm::Cancel() {
-  if (changed_ && !AskDiscardChanges()) return false;
-  ReloadCatalog(cat_, lists_);
-  changed_ = false;
-  return true;
-}
+bool DivisionForm::Cancel() { return DiscardChanges(cat_, lists_, changed_, true); }
 
-bool DivisionForm::CloseWindow() {
-  if (!changed_) return true;
-  if (!AskDiscardChanges()) return false;
-  ReloadCatalog(cat_, lists_);
-  changed_ = false;
-  return true;
-}
+bool DivisionForm::CloseWindow() { return DiscardChanges(cat_, lists_, changed_, false); }
 
 }  // namespace fv
