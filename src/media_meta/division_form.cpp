@@ -61,13 +61,9 @@ std::string DivisionForm::Cell(const DivRow& row, int column) const {
 void DivisionForm::Open(DivisionMode mode) {
   changed_ = moved_ = false;
   mode_ = mode;
-  left_tab_ = 0;
-  right_tab_ = -1;
-  left_tabs_.clear();
-  right_tabs_.clear();
-  Rebuild();
+  Rebuild();  // the right row keeps its tab from the last opening by text
   const int filter = IndexOf(left_tabs_, cat_.ClassificationFilter());
-  if (filter >= 0 && filter != left_tab_) SelectLeftTab(filter);
+  SelectLeftTab(filter >= 0 ? filter : 0);
 }
 
 void DivisionForm::SetMode(DivisionMode mode) {

@@ -88,6 +88,12 @@ TEST_F(FormsTest, TabsListCaseVariantsOnceAndFilterExactly) {
   EXPECT_EQ(f.RightTabs(), SjList({"Games", "Work"}));
   f.SelectLeftTab(1);
   EXPECT_EQ(Names(f.LeftRows()), SjList({"D1"}));
+  // Reopening: the left row starts on the filter's tab ("すべて" for none),
+  // the right row keeps its tab by text.
+  f.SelectRightTab(1);
+  f.Open(DivisionMode::Classification);
+  EXPECT_EQ(f.LeftTab(), 0);
+  EXPECT_EQ(f.RightTabText(), Sj("Work"));
 
   f.SetMode(DivisionMode::Location);
   EXPECT_EQ(f.Title(), Sj("メディアの保管場所変更"));
