@@ -670,6 +670,8 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
                                                                   : DivisionMode::Classification)) {
         SetClassificationFilter(TheCatalog(), "");
         RebuildTree(true);
+      } else {
+        RefreshProperties();  // a storage detail may have changed
       }
       break;
     case Cmd::ChangeDetail:
