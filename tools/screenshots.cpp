@@ -22,6 +22,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/lifecycle.h"
+#include "media_meta/area_sub_list_dialog.h"
+#include "media_meta/div_rows.h"
 #include "platform/drives.h"
 #include "platform/qt_clipboard.h"
 #include "platform/services.h"
@@ -154,6 +156,29 @@ int main(int argc, char** argv) {
   }
   ShotModal(QStringLiteral("dialog-registration"), [&] { w.Run(fv::Cmd::ReadMedium); });
   ShotModal(QStringLiteral("dialog-read-drive-change"), [&] { w.Run(fv::Cmd::ChangeReadDrive); });
+  // The management window in both modes with a row shown in the detail
+  // pane, and the storage-detail list with numbered rows.
+  auto showRow = [](const char* list, const QString& name) {
+    return [list, name](QWidget* m) {
+      auto* v = m->findChild<QTreeView*>(QString::fromLatin1(list));
+      if (!v || v->model()->rowCount() == 0) return;
+      v->model()->setData(v->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+      v->setCurrentIndex(v->model()->index(0, 0));
+      Shot(m, name);
+    };
+  };
+  ShotModal(QStringLiteral("dialog-division-classification"), [&] { w.Run(fv::Cmd::ChangeClassification); },
+            showRow("lvBefore", QStringLiteral("dialog-division-classification-row")));
+  ShotModal(QStringLiteral("dialog-division-location"), [&] { w.Run(fv::Cmd::ChangeLocation); },
+            showRow("lvAfter", QStringLiteral("dialog-division-location-row")));
+  ShotModal(QStringLiteral("dialog-area-sub-list"), [&] { w.Run(fv::Cmd::ChangeDetail); }, [](QWidget* m) {
+    if (auto* on = m->findChild<QPushButton*>(QStringLiteral("cmdAllOn"))) on->click();
+    if (auto* set = m->findChild<QPushButton*>(QStringLiteral("cmdSet"))) set->click();
+    Shot(m, "dialog-area-sub-list-numbered");
+    // Drop the names without asking: the picture is all that was wanted.
+    fv::ReloadCatalog(fv::TheCatalog(), fv::TheNameLists());
+    if (auto* d = qobject_cast<fv::TfrmAreaSubList*>(m)) d->Prepare();
+  });
   if (argc == 4) {
     // A read in progress: the picture is taken between two items of the
     // walk, then the read is stopped.

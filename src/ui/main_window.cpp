@@ -26,6 +26,8 @@
 #include "catalog/lifecycle.h"
 #include "export/clipboard_settings_dialog.h"
 #include "export/export_settings.h"
+#include "media_meta/area_sub_list_dialog.h"
+#include "media_meta/division_dialog.h"
 #include "media_meta/name_lists.h"
 #include "platform/large_memory.h"
 #include "platform/messages.h"
@@ -665,6 +667,19 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
       if (!driveChange_) driveChange_ = new TfrmDriveChange(TheDriveLetterChange(), this);
       driveChange_->Execute();
       RebuildTree(true);
+      break;
+    case Cmd::ChangeClassification: case Cmd::ChangeLocation:
+      if (TfrmDivision::Of(this).Execute(c == Cmd::ChangeLocation ? DivisionMode::Location
+                                                                  : DivisionMode::Classification)) {
+        SetClassificationFilter(TheCatalog(), "");
+        RebuildTree(true);
+      } else {
+        RefreshProperties();  // a storage detail may have changed
+      }
+      break;
+    case Cmd::ChangeDetail:
+      TfrmAreaSubList::Of(this).Execute();
+      RefreshProperties();
       break;
     case Cmd::Exit: close(); break;
     case Cmd::Help: OpenHelp(); break;

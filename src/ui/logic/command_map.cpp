@@ -179,6 +179,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::CopyToClipboard: case Cmd::CopyNameSimple: case Cmd::CopyPathSimple: case Cmd::CopyName:
     case Cmd::CopyPath: case Cmd::CopyFolderAll: case Cmd::CopyMediumAll:
     case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
+    case Cmd::ChangeClassification: case Cmd::ChangeLocation: case Cmd::ChangeDetail:
       return true;
     default:
       return false;
