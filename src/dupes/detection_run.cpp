@@ -828,6 +828,16 @@ class Run {
 RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* progress) {
   WaitForLoader();
   RunOutcome out;
+  // A run left by an exception (the user stopped it from the progress
+  // texts) keeps the counter of the store still loaded.
+  struct KeepCountOnThrow {
+    std::int32_t& count;
+    std::int32_t was;
+    int exceptions = std::uncaught_exceptions();
+    ~KeepCountOnThrow() {
+      if (std::uncaught_exceptions() > exceptions) count = was;
+    }
+  } keep_count{groups_.groups, groups_.groups};
   groups_.groups = 0;
   SeparatorSet set(mode_ == StoreMode::Similar ? std::string_view(Separators()) : std::string_view());
   // Duplicate mode: every name is one key (the run ignores the set).

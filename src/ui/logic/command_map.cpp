@@ -177,6 +177,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::SearchViewList: case Cmd::SearchViewDetails:
     case Cmd::Settings: case Cmd::ClipboardSettings:
     case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
+    case Cmd::DupSearch: case Cmd::DupResearch: case Cmd::LikeSearch: case Cmd::LikeResearch:
       return true;
     default:
       return false;
