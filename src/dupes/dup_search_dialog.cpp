@@ -82,9 +82,12 @@ DupRunResult TfrmDupSearch::Execute(dupes::ResultStore& store, dupes::MediaSourc
   DupRunResult result;
   stop_ = false;
   cancel_->setEnabled(true);
-  // The run starts once the dialog has painted.
-  QTimer::singleShot(100, this, [&] {
+  // The run starts once the dialog is up, painted first.
+  QTimer::singleShot(0, this, [&] {
+    repaint();
     running_ = true;
+    since_events_.start();
+    since_counters_.start();
     try {
       result.outcome = store.RunDetection(media, this);
     } catch (const RunStopped&) {
@@ -94,6 +97,7 @@ DupRunResult TfrmDupSearch::Execute(dupes::ResultStore& store, dupes::MediaSourc
       result.outcome.error = e.what();
     }
     running_ = false;
+    ShowCounters();
     accept();
   });
   exec();
@@ -101,15 +105,36 @@ DupRunResult TfrmDupSearch::Execute(dupes::ResultStore& store, dupes::MediaSourc
 }
 
 void TfrmDupSearch::Counters(const std::string& examined, const std::string& kinds, const std::string& results) {
-  counters_[0]->setText(QFromCp932(examined));
-  counters_[1]->setText(QFromCp932(kinds));
-  counters_[2]->setText(QFromCp932(results));
+  pending_[0] = examined;
+  pending_[1] = kinds;
+  pending_[2] = results;
+  counters_due_ = true;
+  // Shown at most every 100 ms: more often nobody reads them, and the
+  // labels' layout would slow the run down.
+  if (!running_ || since_counters_.elapsed() >= 100) ShowCounters();
 }
 
-void TfrmDupSearch::Status(const std::string& text) { panel_->setText(QFromCp932(text)); }
+void TfrmDupSearch::ShowCounters() {
+  if (!counters_due_) return;
+  counters_due_ = false;
+  for (int i = 0; i < 3; ++i) counters_[i]->setText(QFromCp932(pending_[i]));
+  since_counters_.start();
+}
+
+void TfrmDupSearch::Status(const std::string& text) {
+  panel_->setText(QFromCp932(text));
+  status_due_ = true;
+}
 
 void TfrmDupSearch::ProcessEvents() {
-  QCoreApplication::processEvents();
+  // Events every 15 ms keep the window answering; a new status text is
+  // painted at once (the sort and the writing follow theirs).
+  if (status_due_ || since_events_.elapsed() >= 15) {
+    if (status_due_) ShowCounters();
+    status_due_ = false;
+    QCoreApplication::processEvents();
+    since_events_.start();
+  }
   if (stop_) throw RunStopped{};
 }
 

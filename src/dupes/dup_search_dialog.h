@@ -5,6 +5,8 @@
 // closing it.
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <string>
 
 #include "dupes/result_store.h"
 #include "ui/logic/dup_search_flow.h"
@@ -38,6 +40,7 @@ class TfrmDupSearch : public QDialog, public dupes::DetectionProgress {
 
  private:
   void Stop();
+  void ShowCounters();
 
   QProgressBar* animate_ = nullptr;
   QLabel* panel_ = nullptr;
@@ -46,6 +49,11 @@ class TfrmDupSearch : public QDialog, public dupes::DetectionProgress {
   QPushButton* cancel_ = nullptr;
   bool running_ = false;
   bool stop_ = false;
+  std::string pending_[3];
+  bool counters_due_ = false;
+  bool status_due_ = false;
+  QElapsedTimer since_events_;
+  QElapsedTimer since_counters_;
 };
 
 }  // namespace fv
