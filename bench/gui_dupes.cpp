@@ -6,25 +6,20 @@
 #include "gui_dupes.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 
 #include "catalog/catalog.h"
 #include "dupes/media_source.h"
 #include "dupes/result_store.h"
+#include "gap_meter.h"
 #include "search_media.h"
 #include "settings/settings.h"
 #include "ui/main_window.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-}  // namespace
+using fv::bench::Clock;
+using fv::bench::Ms;
 
 void BenchWindowDupRun(const std::string& dir) {
   // Every file name occurs once on each medium: about 100,000 kinds of
@@ -59,21 +54,13 @@ void BenchWindowDupRun(const std::string& dir) {
   };
   double gap_ms = 0;
   auto window_run = [&] {
-    std::vector<Clock::time_point> ticks;
-    ticks.reserve(100000);
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ticks.push_back(Clock::now()); });
-    tick.start();
+    fv::bench::GapMeter gaps;
+    gaps.Start(true);
     const auto t0 = Clock::now();
-    ticks.push_back(t0);
     w->Run(fv::Cmd::DupSearch);
     const auto t1 = Clock::now();
-    ticks.push_back(t1);
-    tick.stop();
+    const double longest = gaps.Stop();
     if (fv::dupes::Duplicates().GroupCount() < 99900) return 1e12;
-    double longest = 0;
-    for (std::size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, Ms(ticks[i - 1], ticks[i]));
     gap_ms = std::max(gap_ms, longest);
     return Ms(t0, t1);
   };

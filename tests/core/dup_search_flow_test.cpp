@@ -154,11 +154,7 @@ TEST_F(DupSearchFlowTest, FollowUpAfterMediaChangesByTheSearchMode) {
 TEST_F(DupSearchFlowTest, AStoreThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   ASSERT_TRUE(flow.Search(StoreMode::Duplicate));
   scope.UseFaultyFiles();
-  FaultyFileSystem::Fault denied;
-  denied.op = FaultyFileSystem::Op::Open;
-  denied.path_contains = "Default.dup.tmp";
-  denied.error = "Permission denied";
-  scope.faulty.faults.push_back(denied);
+  scope.faulty.faults.push_back({FaultyFileSystem::Op::Open, "Default.dup.tmp", 0, -1, 0, "Permission denied"});
   EXPECT_FALSE(flow.Search(StoreMode::Duplicate));
   ASSERT_EQ(scope.messages.shown.size(), 1u);
   EXPECT_EQ(scope.messages.shown[0].icon, MsgIcon::Error);

@@ -51,13 +51,6 @@ class DupSearchWindowTest : public ::testing::Test {
     std::string err;
     Platform().files->Remove(SettingsFilePath(), err);
   }
-  QAction* MenuItem(const QString& text) {
-    for (QAction* top : w->menuBar()->actions())
-      if (top->menu())
-        for (QAction* a : top->menu()->actions())
-          if (a->text() == text) return a;
-    return nullptr;
-  }
   // Calls `step` every few milliseconds while the progress dialog is shown.
   void WhileRunning(std::function<void(TfrmDupSearch&)> step) {
     auto* t = new QTimer(w.get());
@@ -73,7 +66,7 @@ class DupSearchWindowTest : public ::testing::Test {
 };
 
 TEST_F(DupSearchWindowTest, ARunFromTheMenuShowsProgressAndFillsTheStore) {
-  QAction* first = MenuItem(QStringLiteral("重複ファイル検索(&S)..."));
+  QAction* first = MenuItem(*w, QStringLiteral("重複ファイル検索(&S)..."));
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_TRUE(first->isEnabled());
@@ -128,11 +121,7 @@ TEST_F(DupSearchWindowTest, StopKeepsThePreviousStore) {
 
 TEST_F(DupSearchWindowTest, AStoreThatCannotBeWrittenClosesTheDialogWithAMessage) {
   scope.UseFaultyFiles();
-  FaultyFileSystem::Fault denied;
-  denied.op = FaultyFileSystem::Op::Open;
-  denied.path_contains = "Default.lik.tmp";
-  denied.error = "Permission denied";
-  scope.faulty.faults.push_back(denied);
+  scope.faulty.faults.push_back({FaultyFileSystem::Op::Open, "Default.lik.tmp", 0, -1, 0, "Permission denied"});
   w->Run(Cmd::LikeSearch);
   EXPECT_FALSE(w->Dup().Dialog().isVisible());
   ASSERT_EQ(scope.messages.shown.size(), 1u);
