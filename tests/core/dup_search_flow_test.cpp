@@ -78,6 +78,14 @@ TEST_F(DupSearchFlowTest, FirstSearchesRunWithoutAQuestionAndHideTheirCommand) {
   EXPECT_EQ(dup.FindKindSize("a.txt"), 2);
   EXPECT_EQ(like.FindWord("photo").size, 2);
   EXPECT_EQ(changed, (std::vector<StoreMode>{StoreMode::Duplicate, StoreMode::Similar}));
+
+  // A command takes the separator set from the settings; a run a result
+  // page asks for keeps the current one.
+  like.SetSeparators("#");
+  flow.Search(StoreMode::Similar, false);
+  EXPECT_EQ(like.Separators(), "#");
+  flow.Command(Cmd::LikeSearch);
+  EXPECT_EQ(like.Separators(), ReadSettingString(SettingKey::REG_LikeKey));
 }
 
 TEST_F(DupSearchFlowTest, ReSearchesAskFirst) {

@@ -53,7 +53,7 @@ bool DupSearchFlow::Command(Cmd c) {
   return Search(cmd->mode);
 }
 
-bool DupSearchFlow::Search(StoreMode mode) {
+bool DupSearchFlow::Search(StoreMode mode, bool separators_from_settings) {
   cat_.Recount();
   if (cat_.Counts().VisibleMedia < 1) {
     // Nothing in view to search: both first searches go away.
@@ -63,7 +63,7 @@ bool DupSearchFlow::Search(StoreMode mode) {
     }
     return false;
   }
-  like_.SetSeparatorsFromSettings();
+  if (separators_from_settings) like_.SetSeparatorsFromSettings();
   dupes::ResultStore& store = Store(mode);
   if (hooks.caption) hooks.caption(DupSearchCaptionSuffix(mode));
   DupRunResult r;

@@ -69,11 +69,11 @@ class DupSearchFlow {
   // Runs a search command (re-searches ask first). True when a run ended
   // with a new store.
   bool Command(Cmd c);
-  // The search of one mode: the separator set from the settings, the
-  // caption suffix, the run, the first-search command hidden once the store
-  // exists. A store that cannot be written is reported after the dialog
-  // closed.
-  bool Search(dupes::StoreMode mode);
+  // The search of one mode: the separator set from the settings (unless a
+  // result page asks for a run with the current set), the caption suffix,
+  // the run, the first-search command hidden once the store exists. A store
+  // that cannot be written is reported after the dialog closed.
+  bool Search(dupes::StoreMode mode, bool separators_from_settings = true);
   // Deletes the store and shows its first-search command.
   void Discard(dupes::StoreMode mode);
   // What is shown of the store is gone (another catalog comes): its groups
