@@ -18,6 +18,7 @@
 #include "gui_app.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "settings/settings.h"
 #include "ui/command_actions.h"
 #include "ui/dup_controller.h"
 #include "ui/main_window.h"
@@ -131,6 +132,35 @@ TEST_F(DupSearchWindowTest, AStoreThatCannotBeWrittenClosesTheDialogWithAMessage
   EXPECT_FALSE(Platform().files->Exists(dir + "/Default.lik"));
   for (QAction* a : w->Commands().Actions(Cmd::LikeSearch)) EXPECT_TRUE(a->isVisible());
   EXPECT_EQ(w->windowTitle(), MainWindowTitle());
+}
+
+TEST_F(DupSearchWindowTest, MediaChangesFollowTheSearchMode) {
+  w->Run(Cmd::DupSearch);
+  ASSERT_EQ(dupes::Duplicates().FindKindSize("a.txt"), 2);
+  // 2: deleting a medium runs both searches, each in its dialog.
+  WriteSettingInteger(SettingKey::REG_DupSearchMode, 2);
+  QStringList captions;
+  WhileRunning([&](TfrmDupSearch& d) {
+    if (captions.isEmpty() || captions.back() != d.windowTitle()) captions << d.windowTitle();
+  });
+  ASSERT_TRUE(w->SelectNode(MakeEntryId(1, 0)));
+  scope.messages.answers = {MsgResult::Yes};
+  w->Run(Cmd::DeleteMedium, true);
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("重複ファイルの検索中"), QStringLiteral("似たようなファイルの検索中")}));
+  EXPECT_EQ(dupes::Duplicates().FindKindSize("a.txt"), 0);
+  EXPECT_TRUE(Platform().files->Exists(dir + "/Default.lik"));
+  for (QAction* a : w->Commands().Actions(Cmd::LikeSearch)) EXPECT_FALSE(a->isVisible());
+
+  // 1: compacting discards both stores without a word; the first searches
+  // come back.
+  WriteSettingInteger(SettingKey::REG_DupSearchMode, 1);
+  scope.messages.shown.clear();
+  w->Run(Cmd::Optimise);
+  EXPECT_TRUE(scope.messages.shown.empty()) << scope.messages.TextsUtf8();
+  EXPECT_FALSE(Platform().files->Exists(dir + "/Default.dup"));
+  EXPECT_FALSE(Platform().files->Exists(dir + "/Default.lik"));
+  for (Cmd c : {Cmd::DupSearch, Cmd::LikeSearch})
+    for (QAction* a : w->Commands().Actions(c)) EXPECT_TRUE(a->isVisible());
 }
 
 }  // namespace
