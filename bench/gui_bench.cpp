@@ -26,6 +26,7 @@
 #include "platform/large_memory.h"
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
+#include "gui_dupes.h"
 #include "gui_read.h"
 
 namespace {
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
               browse_mb - block_mb, (browse_mb - block_mb) / block_mb);
   fv::bench::SearchFromThePage(dir);
   BenchWindowRead(dir);
+  BenchWindowDupRun(dir);
   std::string cmd = "rm -rf '" + dir + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }

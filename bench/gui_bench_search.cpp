@@ -27,48 +27,13 @@
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
 #include "ui/search_page.h"
+#include "gap_meter.h"
 
 namespace fv::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
 constexpr int kMedia = 20;
-
-// Longest time between two ticks of a timer that asks to run at every
-// turn of the event loop.
-class GapMeter {
- public:
-  GapMeter() {
-    timer_.setInterval(1);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const auto now = Clock::now();
-      if (running_) longest_ = std::max(longest_, Ms(last_, now));
-      last_ = now;
-      running_ = true;
-    });
-  }
-  void Start() {
-    longest_ = 0;
-    running_ = false;
-    timer_.start();
-  }
-  // Counts the time since the last tick too.
-  double Stop() {
-    if (running_) longest_ = std::max(longest_, Ms(last_, Clock::now()));
-    timer_.stop();
-    return longest_;
-  }
-
- private:
-  QTimer timer_;
-  Clock::time_point last_;
-  double longest_ = 0;
-  bool running_ = false;
-};
 
 }  // namespace
 

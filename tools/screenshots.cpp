@@ -39,6 +39,7 @@
 #include "ui/histogram_page.h"
 #include "ui/search_page.h"
 #include "ui/main_window.h"
+#include "dup_search_shots.h"
 #include "ui/reading_controller.h"
 #include "ui/translations.h"
 
@@ -290,5 +291,6 @@ int main(int argc, char** argv) {
     Shot(menu, "popup-media");
     menu->hide();
   }
+  fv::ShotDupSearch(w, &Shot);
   return 0;
 }

@@ -828,6 +828,16 @@ class Run {
 RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* progress) {
   WaitForLoader();
   RunOutcome out;
+  // A run left by an exception (the user stopped it from the progress
+  // texts) keeps the counter of the store still loaded.
+  struct KeepCountOnThrow {
+    std::int32_t& count;
+    std::int32_t was;
+    int exceptions = std::uncaught_exceptions();
+    ~KeepCountOnThrow() {
+      if (std::uncaught_exceptions() > exceptions) count = was;
+    }
+  } keep_count{groups_.groups, groups_.groups};
   groups_.groups = 0;
   SeparatorSet set(mode_ == StoreMode::Similar ? std::string_view(Separators()) : std::string_view());
   // Duplicate mode: every name is one key (the run ignores the set).
@@ -892,9 +902,13 @@ RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* prog
     // A medium whose entries cannot be read adds nothing (its identifiers
     // must not name another medium's entries).
     if (!media.LoadMedium(m)) continue;
+    // A big medium takes a while to load and collect: the window answers
+    // between the steps.
+    if (progress) progress->ProcessEvents();
     Run::Batch& b = batches[fill];
     texts[fill].swap(unshown);
     run.Collect(media, m, b);
+    if (progress) progress->ProcessEvents();
     std::future<void> prepared;
     if (waiting >= 0 && b.files.size() >= kThreadedBatch && run.HelperReady())
       prepared = run.OnHelper([&run, &b] { run.Prepare(b); });
@@ -915,11 +929,27 @@ RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* prog
   out.kinds = run.kinds;
   out.results = run.results;
 
+  // The sort and the writing are long single steps: with a progress to
+  // serve they run on a helper while this thread keeps the window's events
+  // going. Nothing they touch is reachable from those events.
+  auto answering = [&](const std::function<void()>& step) {
+    if (!progress) {
+      step();
+      return;
+    }
+    std::future<void> done = std::async(std::launch::async, step);
+    // Left by an exception (the user stopped the run), the step is waited
+    // for before what it uses goes away.
+    WaitOnExit wait_for_step{done};
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) progress->ProcessEvents();
+    done.get();
+  };
+
   if (progress) {
     progress->Status(FormatNumber(run.results) + Sj("ファイルのソート中..."));
     progress->ProcessEvents();
   }
-  run.Sort();
+  answering([&] { run.Sort(); });
 
   if (progress) {
     progress->Status(Sj("最後のオマジナイ..."));
@@ -951,31 +981,41 @@ RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* prog
   auto f = fs.Open(tmp, OpenMode::CreateTrunc, err);
   bool written = f && run.WriteHeader(*f, separators, err);
   if (written) {
-    Run::WriteShare share;
-    {
-      std::thread writer;
-      JoinOnExit join_writer{writer};
-      Run::KindsReady ready{share};  // also when this thread fails on the way
-      // No sync before the rename: the store can always be made again by a
-      // run, and the rename alone keeps a half-written file from standing in
-      // for a store.
-      writer = std::thread([&] { run.WriteChunks(*f, share); });
-      run.PutKindsInStoreOrder();
-      ready.Set();
-      std::vector<std::uint64_t> hashes;
-      if (run.MakeGroups(groups, mode_ == StoreMode::Duplicate ? names_ : nullptr, hashes)) {
-        groups.lookup.BuildDistinct(hashes);
-      } else {
-        // Some display name is not its key: order and hash by display names.
-        hashes = {};
-        SortRows(groups);
-        groups.BuildLookup();
-      }
-      run.WriteChunks(*f, share);
-    }
-    if (share.stop.load()) {
-      written = false;
-      err = share.err;
+    try {
+      answering([&] {
+        Run::WriteShare share;
+        {
+          std::thread writer;
+          JoinOnExit join_writer{writer};
+          Run::KindsReady ready{share};  // also when this thread fails on the way
+          // No sync before the rename: the store can always be made again by a
+          // run, and the rename alone keeps a half-written file from standing in
+          // for a store.
+          writer = std::thread([&] { run.WriteChunks(*f, share); });
+          run.PutKindsInStoreOrder();
+          ready.Set();
+          std::vector<std::uint64_t> hashes;
+          if (run.MakeGroups(groups, mode_ == StoreMode::Duplicate ? names_ : nullptr, hashes)) {
+            groups.lookup.BuildDistinct(hashes);
+          } else {
+            // Some display name is not its key: order and hash by display names.
+            hashes = {};
+            SortRows(groups);
+            groups.BuildLookup();
+          }
+          run.WriteChunks(*f, share);
+        }
+        if (share.stop.load()) {
+          written = false;
+          err = share.err;
+        }
+      });
+    } catch (...) {
+      // A run stopped while it writes leaves no half-written file behind.
+      f.reset();
+      std::string ignored;
+      fs.Remove(tmp, ignored);
+      throw;
     }
   }
   f.reset();

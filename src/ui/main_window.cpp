@@ -39,6 +39,7 @@
 #include "ui/command_actions.h"
 #include "ui/comment_form.h"
 #include "ui/comment_panel.h"
+#include "ui/dup_controller.h"
 #include "ui/file_list_view.h"
 #include "ui/fv_explorer_dialog.h"
 #include "ui/histogram_page.h"
@@ -82,6 +83,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), browser_(TheCatalog()
           [this](Cmd c, bool sw, bool checked, Place p) { Run(c, sw, checked, p); });
   BuildRegions();
   WireLifecycle();
+  dup_ = new DupController(this, *commands_, pgcMain_, [this] { RefreshCommands(); });
   reading_ = new ReadingController(
       this, {[this](int panel, const std::string& t) { SetStatus(panel, t); }, [this] { RebuildTree(true); },
              [this](int m) { SelectNode(MakeEntryId(m, 0)); }, centralWidget()});
@@ -271,7 +273,10 @@ void TfrmMain::BuildRegions() {
 void TfrmMain::WireLifecycle() {
   CatalogLifecycle& life = TheLifecycle();
   CatalogHooks& h = life.hooks;
-  h.rebuildTree = [this] { RebuildTree(true); };
+  h.rebuildTree = [this] {
+    if (dup_) dup_->Update();  // the stores follow the catalog
+    RebuildTree(true);
+  };
   h.switchTreeToFirstTab = [this] { tabs_->SelectText(AllNamesText()); };
   h.resetHistory = [this] { history_.ResetHistory(); };
   h.setBusyCursor = [](bool busy) {
@@ -365,6 +370,7 @@ void TfrmMain::Start() {
   commands_->SetHint(Cmd::CopyToClipboard, Place::ListTools,
                      QFromCp932(CopyButtonHint(ReadSettingInteger(SettingKey::REG_ClipBordDefault))));
   ApplyLayout();
+  dup_->Update();
   RebuildTree(true);
 }
 
@@ -428,6 +434,7 @@ void TfrmMain::ShowPages() {
   const bool media = TheCatalog().Counts().LiveMedia > 0;
   pgcMain_->setCurrentIndex(0);
   for (int p = 1; p < 4; ++p) pgcMain_->setTabVisible(p, MainPageVisible(p, media));
+  if (dup_) dup_->ApplyPageVisibility();
   for (int p = 1; p < 5; ++p) pgcView_->setTabVisible(p, ViewPageVisible(p, media));
 }
 
@@ -714,6 +721,7 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
     case Cmd::SearchViewDetails:
       SearchCommands(c, place);
       break;
+    case Cmd::DupSearch: case Cmd::DupResearch: case Cmd::LikeSearch: case Cmd::LikeResearch: dup_->Run(c); break;
     case Cmd::Comment: commentForm_->Execute(); break;
     case Cmd::Open: OpenRow(list_->CurrentRow()); break;
     case Cmd::Explorer: launcher_->ExplorerCommand(SelectedRowsConst(), current_id_ < 0); break;

@@ -24,6 +24,7 @@ namespace fv {
 class ClassTabs;
 class CommandActions;
 class CommentPanel;
+class DupController;
 class FileListView;
 class Launcher;
 class ListExport;
@@ -54,6 +55,8 @@ class TfrmMain : public QMainWindow {
   FileListView& List() { return *list_; }
   SearchPage& Search() { return *search_; }
   HistogramPage& Histogram() { return *histogram_; }
+  // The searches and stores of duplicate and similar files (resultsChanged).
+  DupController& Dup() { return *dup_; }
   TfrmFileSearch& SearchDialog() { return *searchForm_; }
   Browser& browser() { return browser_; }
   BrowsingHistory& history() { return history_; }
@@ -108,6 +111,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<CommandActions> commands_;
   std::unique_ptr<Launcher> launcher_;
   ReadingController* reading_ = nullptr;
+  DupController* dup_ = nullptr;
   TfrmDriveChange* driveChange_ = nullptr;
   Browser browser_;
   BrowsingHistory history_;

@@ -16,14 +16,6 @@
 namespace fv::test {
 namespace {
 
-QAction* MenuItem(TfrmMain& w, const QString& text) {
-  for (QAction* top : w.menuBar()->actions())
-    if (top->menu())
-      for (QAction* a : top->menu()->actions())
-        if (a->text() == text) return a;
-  return nullptr;
-}
-
 TEST(CatalogMenu, NewOpenAndExitThroughTheFileMenu) {
   App();
   PlatformScope scope;

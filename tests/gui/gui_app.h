@@ -1,7 +1,11 @@
 #pragma once
 // The one QApplication of the GUI tests, and finding a window's controls.
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +30,15 @@ T* Child(QWidget& w, const char* name) {
   T* c = w.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(c, nullptr) << name;
   return c;
+}
+
+// The item of the window's menu bar with this caption, or null.
+inline QAction* MenuItem(QMainWindow& w, const QString& text) {
+  for (QAction* top : w.menuBar()->actions())
+    if (top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == text) return a;
+  return nullptr;
 }
 
 }  // namespace fv::test

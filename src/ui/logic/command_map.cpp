@@ -180,6 +180,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::CopyPath: case Cmd::CopyFolderAll: case Cmd::CopyMediumAll:
     case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
     case Cmd::ChangeClassification: case Cmd::ChangeLocation: case Cmd::ChangeDetail:
+    case Cmd::DupSearch: case Cmd::DupResearch: case Cmd::LikeSearch: case Cmd::LikeResearch:
       return true;
     default:
       return false;

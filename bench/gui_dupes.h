@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+// A duplicate run started from the window against the core's run
+// (gui_dupes.cpp).
+void BenchWindowDupRun(const std::string& dir);
