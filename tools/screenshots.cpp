@@ -29,6 +29,7 @@
 #include "platform/services.h"
 #include "platform/text.h"
 #include "reading/registration.h"
+#include "platform/qt_main_thread.h"
 #include "platform/qt_messages.h"
 #include "reading/registration.h"
 #include "reading/volumes.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(g_out);
   fv::InstallJapaneseTranslations(app);
   fv::InstallQtClipboard();
+  fv::InstallQtMainThreadPoster();
   fv::TfrmMain w;
   fv::InstallQtPlatform(&w);
   if (!fv::TheCatalog().LoadCatalog(argv[2])) {
