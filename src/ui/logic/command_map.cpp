@@ -177,6 +177,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::SearchViewList: case Cmd::SearchViewDetails:
     case Cmd::Settings: case Cmd::ClipboardSettings:
     case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
+    case Cmd::PictureList: case Cmd::RegisterPicture:
       return true;
     default:
       return false;
@@ -216,6 +217,7 @@ bool CommandEnabled(Cmd c, const WindowState& s) {
     case Cmd::Forward:
       return s.can_go_forward;
     case Cmd::Up:
+    case Cmd::RegisterPicture:
       return !s.at_catalog_root;
     case Cmd::WrapTabs:
       return s.tab_position <= 1;
