@@ -1,5 +1,6 @@
 #include "platform/wallpaper.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -71,8 +72,15 @@ std::string WallpaperFromPlasmaConfig(const std::string& config_text) {
 
 std::string DesktopWallpaperPath() {
   if (Source()) return Source()();
-  std::string path = FromGSettings();
+  // Asking the desktop starts a program: the answer serves for a few
+  // seconds, so moving through the tree stays quick.
+  static std::string path;
+  static QElapsedTimer asked;
+  constexpr qint64 kKeepMs = 5000;
+  if (asked.isValid() && asked.elapsed() < kKeepMs) return path;
+  path = FromGSettings();
   if (path.empty()) path = FromPlasma();
+  asked.start();
   return path;
 }
 
