@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "gui_bench_picture.h"
 #include "gui_bench_search.h"
 #include "catalog/lifecycle.h"
 #include "platform/large_memory.h"
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
   std::printf("  of which the entry block loaded %.1f MB, the rows and the view %.1f MB: %.2fx of the block\n", block_mb,
               browse_mb - block_mb, (browse_mb - block_mb) / block_mb);
   fv::bench::SearchFromThePage(dir);
+  fv::bench::PictureDecode(dir);
   BenchWindowRead(dir);
   BenchWindowDupRun(dir);
   std::string cmd = "rm -rf '" + dir + "'";

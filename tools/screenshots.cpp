@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -24,6 +26,7 @@
 #include "catalog/lifecycle.h"
 #include "media_meta/area_sub_list_dialog.h"
 #include "media_meta/div_rows.h"
+#include "media_meta/pictures.h"
 #include "platform/drives.h"
 #include "platform/qt_clipboard.h"
 #include "platform/services.h"
@@ -68,6 +71,45 @@ void ShotModal(const QString& name, const std::function<void()>& open,
     }
   });
   open();
+}
+
+// Runs events for a while (a picture's fade).
+void Settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A photo-like JPEG linked to the first medium: the property pane's page
+// "画像" and the picture list dialog.
+void ShotPictures(fv::TfrmMain& w, const QString& dir) {
+  int m = 0;
+  while (m < fv::kMediaSlots && !fv::TheCatalog().SlotLive(m)) ++m;
+  if (m >= fv::kMediaSlots) return;
+  QImage photo(1200, 900, QImage::Format_RGB32);
+  QPainter p(&photo);
+  QLinearGradient sky(0, 0, 0, 900);
+  sky.setColorAt(0, QColor(70, 130, 200));
+  sky.setColorAt(1, QColor(230, 200, 150));
+  p.fillRect(photo.rect(), sky);
+  p.setBrush(QColor(240, 240, 245));
+  p.setPen(QPen(QColor(90, 90, 110), 8));
+  p.drawEllipse(QPoint(600, 450), 380, 380);
+  p.setBrush(QColor(150, 160, 180));
+  p.drawEllipse(QPoint(600, 450), 70, 70);
+  p.setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 60, QFont::Bold));
+  p.drawText(QRect(0, 140, 1200, 120), Qt::AlignCenter, QStringLiteral("写真ディスク"));
+  p.end();
+  const QString file = dir + QStringLiteral("/disc-photo.jpg");
+  if (!photo.save(file, "JPG", 85)) return;
+  fv::LinkPicture(fv::TheCatalog(), m, fv::text::Utf8ToCp932(file.toStdString()));
+  w.SelectNode(-1);
+  Settle(400);
+  w.SelectNode(fv::MakeEntryId(m, 0));
+  Settle(600);
+  if (auto* pane = w.findChild<QWidget*>("pnlProperty")) Shot(pane, "property-picture");
+  Shot(&w, "main-picture");
+  ShotModal(QStringLiteral("dialog-media-image"), [&w] { w.Run(fv::Cmd::PictureList); });
 }
 
 }  // namespace
@@ -294,5 +336,7 @@ int main(int argc, char** argv) {
     menu->hide();
   }
   fv::ShotDupSearch(w, &Shot);
+  QTemporaryDir pictures;
+  if (pictures.isValid()) ShotPictures(w, pictures.path());
   return 0;
 }

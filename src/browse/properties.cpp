@@ -7,6 +7,7 @@
 #include "browse/row_format.h"
 #include "catalog/catalog.h"
 #include "media_meta/name_lists.h"
+#include "media_meta/pictures.h"
 #include "platform/file_types.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -30,12 +31,7 @@ void Slice(PropertyView& v, const char* caption, std::uint32_t colour, double va
 
 std::string Picture() { return ReadSettingString(SettingKey::REG_FormatUpdateDateTime); }
 
-std::string PictureFileText(const Catalog& cat, int m) {
-  std::string path = cat.LongNames().PicturePath(m);
-  if (path.empty()) return J("未登録");
-  if (!Platform().files->Exists(text::Cp932ToUtf8(path))) return J("削除?[") + path + "]";
-  return path;
-}
+std::string PictureFileText(const Catalog& cat, int m) { return PictureColumnText(cat, m); }
 
 struct LongNameCounts {
   int medium = -1;

@@ -48,6 +48,7 @@
 #include "ui/logic/comment_commands.h"
 #include "ui/logic/help.h"
 #include "ui/media_tree_model.h"
+#include "ui/picture_page.h"
 #include "ui/property_pane.h"
 #include "ui/reading_controller.h"
 #include "reading/drive_letter_dialog.h"
@@ -187,6 +188,7 @@ void TfrmMain::BuildRegions() {
   property_ = new PropertyPane(propertyArea_);
   property_->SetImageSource([icons = DefaultFileIcons()](int image) { return icons(image).pixmap(32, 32); });
   commands_->Fill(property_->ToolBar(), Place::PropertyTools);
+  connect(property_->imgMediaPicture, &PictureView::doubleClicked, this, [this] { Run(Cmd::RegisterPicture); });
   propertyArea_->layout()->addWidget(property_);
   propertyArea_->setMinimumWidth(180);
   listArea_ = new QWidget;
@@ -366,6 +368,7 @@ void TfrmMain::Start() {
   layout_ = MainLayout::Read();
   if (history_.LoadHistory().kind != BrowsingHistory::LoadResult::Loaded) history_.ResetHistory();
   started_ = false;
+  property_->imgMediaPicture->SetStarting(true);
   TheLifecycle().UpdateOptimiseButton();
   commands_->SetHint(Cmd::CopyToClipboard, Place::ListTools,
                      QFromCp932(CopyButtonHint(ReadSettingInteger(SettingKey::REG_ClipBordDefault))));
@@ -461,6 +464,7 @@ void TfrmMain::TreeView1Change(const QModelIndex& current) {
     });
   }
   histogram_->Build(current_id_);
+  ShowMediumPicture();
   history_.RecordPlace(current_id_ < 0 ? 1 : -current_id_, Cp932FromQ(current.data().toString()));
   ListSelectionChanged();
   RefreshCommands();
@@ -746,6 +750,7 @@ void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
     case Cmd::CopyProperties: property_->CopyToClipboard(); break;
     case Cmd::CopyToClipboard: case Cmd::CopyNameSimple: case Cmd::CopyPathSimple: case Cmd::CopyName:
     case Cmd::CopyPath: case Cmd::CopyFolderAll: case Cmd::CopyMediumAll: export_->Run(c); break;
+    case Cmd::RegisterPicture: case Cmd::PictureList: PictureCommand(c); break;
     case Cmd::Settings: {
       TfrmEnv env(this);
       env.exec();
@@ -781,6 +786,8 @@ void TfrmMain::showEvent(QShowEvent* e) {
   if (!started_) {
     // The first showing goes to the history's current place.
     started_ = true;
+    property_->imgMediaPicture->SetStarting(false);
+    property_->imgMediaPicture->Tick();
     history_.Step(0);
     RefreshCommands();
   }

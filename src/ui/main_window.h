@@ -36,6 +36,7 @@ class PropertyPane;
 class ReadingController;
 class TfrmDriveChange;
 class TfrmComment;
+class TfrmMediaImage;
 
 // Window title: "FerrovanFree  [Ver." + version + "]".
 QString MainWindowTitle();
@@ -107,6 +108,9 @@ class TfrmMain : public QMainWindow {
   void ShowSearchResult(int row);
   void MainPageChanged(int page);
   void SearchCommands(Cmd c, Place place);
+  // The page "画像": the picture of the current node's medium.
+  void ShowMediumPicture();
+  void PictureCommand(Cmd c);
 
   std::unique_ptr<CommandActions> commands_;
   std::unique_ptr<Launcher> launcher_;
@@ -148,6 +152,7 @@ class TfrmMain : public QMainWindow {
   HistogramPage* histogram_ = nullptr;
   TfrmFileSearch* searchForm_ = nullptr;
   ListExport* export_ = nullptr;
+  TfrmMediaImage* mediaImage_ = nullptr;
 };
 
 }  // namespace fv

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt_convert.h"
+#include "ui/picture_page.h"
 #include "ui/property_rows_model.h"
 #include "ui/report_view.h"
 #include "ui/logic/property_pane_texts.h"
@@ -63,6 +64,9 @@ PropertyPane::PropertyPane(QWidget* parent) : QWidget(parent) {
   tabPropertyPages->setTabPosition(QTabWidget::East);
   pictures_ = new QWidget(tabPropertyPages);
   pictures_->setObjectName(QStringLiteral("tshPicture"));
+  imgMediaPicture = new PictureView(pictures_);
+  imgMediaPicture->setObjectName(QStringLiteral("imgMediaPicture"));
+  (new QVBoxLayout(pictures_))->addWidget(imgMediaPicture);
   charts_ = new QWidget(tabPropertyPages);
   charts_->setObjectName(QStringLiteral("tshChart"));
   tabPropertyPages->addTab(pictures_, QFromCp932(PropertyUiText(PropertyUi::PicturePage)));

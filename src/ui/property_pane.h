@@ -16,6 +16,7 @@ class QTreeView;
 
 namespace fv {
 
+class PictureView;
 class PropertyRowsModel;
 
 class PropertyPane : public QWidget {
@@ -45,6 +46,7 @@ class PropertyPane : public QWidget {
   QToolBar* tbProperty = nullptr;
   QTreeView* lvProperty = nullptr;
   QTabWidget* tabPropertyPages = nullptr;
+  PictureView* imgMediaPicture = nullptr;  // the page "画像"
 
  private:
   PropertyView view_;

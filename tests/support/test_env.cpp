@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/wallpaper.h"
 #include "platform/text.h"
 
 namespace fv::test {
@@ -323,9 +324,14 @@ PlatformScope::PlatformScope() {
   Platform().messages = &messages;
   Platform().dialogs = &dialogs;
   Platform().types = &types;
+  // No desktop wallpaper unless a test sets one.
+  SetWallpaperSource([] { return std::string(); });
 }
 
-PlatformScope::~PlatformScope() { ResetPlatform(); }
+PlatformScope::~PlatformScope() {
+  ResetPlatform();
+  SetWallpaperSource(nullptr);
+}
 
 void PlatformScope::UseFaultyFiles() { Platform().files = &faulty; }
 

@@ -181,6 +181,7 @@ bool CommandBuilt(Cmd c) {
     case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
     case Cmd::ChangeClassification: case Cmd::ChangeLocation: case Cmd::ChangeDetail:
     case Cmd::DupSearch: case Cmd::DupResearch: case Cmd::LikeSearch: case Cmd::LikeResearch:
+    case Cmd::PictureList: case Cmd::RegisterPicture:
       return true;
     default:
       return false;
@@ -220,6 +221,7 @@ bool CommandEnabled(Cmd c, const WindowState& s) {
     case Cmd::Forward:
       return s.can_go_forward;
     case Cmd::Up:
+    case Cmd::RegisterPicture:
       return !s.at_catalog_root;
     case Cmd::WrapTabs:
       return s.tab_position <= 1;
