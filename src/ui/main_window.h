@@ -22,6 +22,8 @@ class QTreeView;
 namespace fv {
 
 class ClassTabs;
+class DupDetailPanel;
+class DupResultPage;
 class CommandActions;
 class CommentPanel;
 class FileListView;
@@ -53,6 +55,13 @@ class TfrmMain : public QMainWindow {
   FileListView& List() { return *list_; }
   SearchPage& Search() { return *search_; }
   HistogramPage& Histogram() { return *histogram_; }
+  // The pages "重複ファイルの一覧", "似たようなファイルの一覧" and the detail panel.
+  DupResultPage& DupPage() { return *dupPage_; }
+  DupResultPage& LikePage() { return *likePage_; }
+  DupDetailPanel& DupPanel() { return *dupView_; }
+  // A duplicate or similar store changed (a run, a loader, a deletion):
+  // the pages show it afresh and the panel follows the file list again.
+  void ReloadDupViews();
   TfrmFileSearch& SearchDialog() { return *searchForm_; }
   Browser& browser() { return browser_; }
   BrowsingHistory& history() { return history_; }
@@ -103,6 +112,11 @@ class TfrmMain : public QMainWindow {
   void ShowSearchResult(int row);
   void MainPageChanged(int page);
   void SearchCommands(Cmd c, Place place);
+  // The duplicate and similar views.
+  void BuildDupViews();
+  void ShowDupPages();
+  void RefreshDupPanel();
+  void ShowDupMember(EntryId id, const std::string& name, const std::string& classification, int panel_page);
 
   std::unique_ptr<CommandActions> commands_;
   std::unique_ptr<Launcher> launcher_;
@@ -142,6 +156,9 @@ class TfrmMain : public QMainWindow {
   SearchPage* search_ = nullptr;
   HistogramPage* histogram_ = nullptr;
   TfrmFileSearch* searchForm_ = nullptr;
+  DupResultPage* dupPage_ = nullptr;
+  DupResultPage* likePage_ = nullptr;
+  DupDetailPanel* dupView_ = nullptr;
 };
 
 }  // namespace fv
