@@ -83,10 +83,15 @@ DupDetailPanel::DupDetailPanel(dupes::ResultStore& dup, dupes::ResultStore& like
   words_ = Named(new QTabBar(page4), "TabControl1");
   words_->setExpanding(false);
   words_->setDrawBase(false);
+  words_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The row keeps its height while it has no tabs, so the panel's low
+  // height never squeezes it away.
+  words_->setMinimumHeight(words_->fontMetrics().height() + 12);
   model4_ = new DetailModel(false, this);
   grid4_ = makeGrid("GridView4", model4_, page4);
   grid4_->setToolTip(U("ダブルクリックにてListViewに表示"));
   grid4_->setColumnWidth(1, 48);
+  grid4_->setMinimumHeight(40);
   right->addWidget(words_);
   right->addWidget(grid4_, 1);
   lay4->addLayout(right, 1);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -216,9 +217,10 @@ DupResultPage::DupResultPage(dupes::ResultStore& store, Browser& browser, QWidge
   searchRow->addWidget(new QLabel(QString::fromUtf8("名前の部分一致検索"), this));
   search_ = Named(new QLineEdit(this), dup ? "txtDupSearchStr" : "txtLikeSearchStr");
   searchRow->addWidget(search_, 1);
-  auto* down = Named(new QPushButton(ThemeIcon("go-down"), QString(), this),
+  auto* down = Named(new QPushButton(style()->standardIcon(QStyle::SP_ArrowDown), QString(), this),
                      dup ? "cmdDupSearchDown" : "cmdLikeSearchDown");
-  auto* up = Named(new QPushButton(ThemeIcon("go-up"), QString(), this), dup ? "cmdDupSearchUp" : "cmdLikeSearchUp");
+  auto* up = Named(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), QString(), this),
+                   dup ? "cmdDupSearchUp" : "cmdLikeSearchUp");
   down->setToolTip(QString::fromUtf8("下方向へ検索"));
   up->setToolTip(QString::fromUtf8("上方向へ検索"));
   down->setAutoDefault(false);
@@ -240,13 +242,8 @@ DupResultPage::DupResultPage(dupes::ResultStore& store, Browser& browser, QWidge
   ShowAsReport(kinds_);
   kinds_->setSelectionMode(QAbstractItemView::SingleSelection);
   kinds_->setModel(kindsModel_);
-  kinds_->setColumnHidden(KindsModel::Id, true);
-  kinds_->setColumnHidden(KindsModel::Icon, !dup);
   kinds_->header()->setStretchLastSection(false);
-  kinds_->setColumnWidth(KindsModel::No, 64);
-  kinds_->setColumnWidth(KindsModel::Icon, 36);
-  kinds_->setColumnWidth(KindsModel::Name, 240);
-  kinds_->setColumnWidth(KindsModel::Size, 64);
+  LayKindsColumns();
   connect(kinds_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { KindChanged(); });
 
   auto* box = new QGroupBox(QString::fromUtf8(dup ? "重複ファイルの詳細情報" : "似たようなファイルの詳細情報"), split);
@@ -296,6 +293,16 @@ DupResultPage::DupResultPage(dupes::ResultStore& store, Browser& browser, QWidge
 
 DupResultPage::~DupResultPage() = default;
 
+void DupResultPage::LayKindsColumns() {
+  // A model reset gives the header its sections afresh.
+  kinds_->setColumnHidden(KindsModel::Id, true);
+  kinds_->setColumnHidden(KindsModel::Icon, store_.Mode() != StoreMode::Duplicate);
+  kinds_->setColumnWidth(KindsModel::No, 60);
+  kinds_->setColumnWidth(KindsModel::Icon, 36);
+  kinds_->setColumnWidth(KindsModel::Name, 180);
+  kinds_->setColumnWidth(KindsModel::Size, 70);
+}
+
 void DupResultPage::SetStatus(int panel, const std::string& cp932) { status_[panel]->setText(QFromCp932(cp932)); }
 
 QString DupResultPage::StatusText(int panel) const { return status_[panel]->text(); }
@@ -303,6 +310,7 @@ QString DupResultPage::StatusText(int panel) const { return status_[panel]->text
 void DupResultPage::Clear() {
   filling_ = true;
   kindsModel_->Show(false);
+  LayKindsColumns();
   detailModel_->Clear();
   filling_ = false;
   filled_ = false;
@@ -334,6 +342,7 @@ void DupResultPage::Fill() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   kindsModel_->Show(true);
+  LayKindsColumns();
   SetStatus(0, dupes::KindsSummaryText(store_.Mode(), groups, members));
   filling_ = false;
 }

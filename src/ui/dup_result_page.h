@@ -98,6 +98,7 @@ class DupResultPage : public QWidget {
 
  private:
   void Fill();
+  void LayKindsColumns();
   void KindChanged();
   void Jump();
   void Copy();
