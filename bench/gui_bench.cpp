@@ -27,6 +27,7 @@
 #include "ui/file_list_view.h"
 #include "ui/main_window.h"
 #include "gui_read.h"
+#include "gui_dup_page.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
               browse_mb - block_mb, (browse_mb - block_mb) / block_mb);
   fv::bench::SearchFromThePage(dir);
   BenchWindowRead(dir);
+  BenchDupPage(dir);
   std::string cmd = "rm -rf '" + dir + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }
