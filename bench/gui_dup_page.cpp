@@ -25,8 +25,8 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 constexpr int kMedia = 20;
-constexpr int kPerMedium = 50000;  // 1,000,000 files
-constexpr int kNames = 300000;     // distinct names over all media
+constexpr int kPerMedium = 100000;  // 2,000,000 files
+constexpr int kNames = 590000;      // distinct names over all media
 
 }  // namespace
 
