@@ -29,6 +29,7 @@
 #include "ui/main_window.h"
 #include "gui_dupes.h"
 #include "gui_read.h"
+#include "gui_dup_page.h"
 
 namespace {
 
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
   fv::bench::PictureDecode(dir);
   BenchWindowRead(dir);
   BenchWindowDupRun(dir);
+  BenchDupPage(dir);
   std::string cmd = "rm -rf '" + dir + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }

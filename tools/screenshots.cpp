@@ -3,6 +3,7 @@
 // looking at what the program shows. FOLDER, when given, is read from the
 // window to show a read in progress (it is stopped, nothing is stored).
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -27,6 +28,9 @@
 #include "media_meta/area_sub_list_dialog.h"
 #include "media_meta/div_rows.h"
 #include "media_meta/pictures.h"
+#include "dupes/result_store.h"
+#include "ui/dup_detail_panel.h"
+#include "ui/dup_result_page.h"
 #include "platform/drives.h"
 #include "platform/qt_clipboard.h"
 #include "platform/services.h"
@@ -112,6 +116,35 @@ void ShotPictures(fv::TfrmMain& w, const QString& dir) {
   ShotModal(QStringLiteral("dialog-media-image"), [&w] { w.Run(fv::Cmd::PictureList); });
 }
 
+// The result pages with a kind and its members shown, the panel under the
+// file list after a jump to a member, and the detail copy window.
+void ShotDupViews(fv::TfrmMain& w, QTabWidget* main) {
+  for (fv::DupResultPage* page : {&w.DupPage(), &w.LikePage()}) {
+    const bool dup = page == &w.DupPage();
+    main->setCurrentWidget(page);
+    // A kind with a few members, from the middle of the list.
+    int row = 0;
+    QAbstractItemModel* kinds = page->KindsGrid()->model();
+    for (int r = kinds->rowCount() / 2; r < kinds->rowCount(); ++r)
+      if (kinds->index(r, 4).data().toInt() >= 3) {
+        row = r;
+        break;
+      }
+    page->SelectKind(row);
+    page->DetailGrid()->setCurrentIndex(page->DetailGrid()->model()->index(0, 2));
+    page->ShowAllPaths();
+    Shot(&w, dup ? "dup-list" : "like-list");
+    if (dup) {
+      ShotModal(QStringLiteral("dialog-dup-copy"),
+                [&w] { w.findChild<QPushButton*>("cmdDupSubClipbord")->click(); });
+    }
+    page->DetailGrid()->setCurrentIndex(page->DetailGrid()->model()->index(0, 2));
+    w.findChild<QPushButton*>(dup ? "cmdDupSubShow" : "cmdLikeSubShow")->click();
+    Shot(&w, dup ? "dup-panel" : "like-panel");
+  }
+  main->setCurrentIndex(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,7 +165,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   fv::TheCatalog().LoadLongNameFile();
+  // Both stores, for the result pages and the detail panel.
+  fv::dupes::CatalogMedia media(fv::TheCatalog());
+  for (fv::dupes::ResultStore* s : {&fv::dupes::Duplicates(), &fv::dupes::Similars()}) {
+    s->SetStorePath(argv[2]);
+    s->SetNameSource(&media);
+    s->RunDetection(media, nullptr);
+  }
   w.Start();
+  w.ReloadDupViews();
   w.resize(1280, 800);
   w.show();
   auto* main = w.findChild<QTabWidget*>("pgcMain");
@@ -329,6 +370,7 @@ int main(int argc, char** argv) {
       Shot(m, "clipboard-settings-tree");
     }
   });
+  ShotDupViews(w, main);
   // Pop-up menus.
   if (auto* menu = w.findChild<QMenu*>("mnuMediaPopup")) {
     menu->popup(w.mapToGlobal(QPoint(100, 200)));

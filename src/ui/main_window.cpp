@@ -1,4 +1,6 @@
 #include "ui/main_window.h"
+#include "ui/dup_result_page.h"
+#include "ui/dup_detail_panel.h"
 
 #include <QAction>
 #include <algorithm>
@@ -85,6 +87,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), browser_(TheCatalog()
   BuildRegions();
   WireLifecycle();
   dup_ = new DupController(this, *commands_, pgcMain_, [this] { RefreshCommands(); });
+  // A run, a loader or a discarded store: the result pages and the panel
+  // show the stores afresh.
+  connect(dup_, &DupController::resultsChanged, this, [this](int) { ReloadDupViews(); });
   reading_ = new ReadingController(
       this, {[this](int panel, const std::string& t) { SetStatus(panel, t); }, [this] { RebuildTree(true); },
              [this](int m) { SelectNode(MakeEntryId(m, 0)); }, centralWidget()});
@@ -224,16 +229,7 @@ void TfrmMain::BuildRegions() {
   splStandard_->addWidget(listArea_);
   splStandard_->setStretchFactor(1, 1);
   splList_->addWidget(splStandard_);
-  auto* dupTabs = new QTabWidget;
-  dupPanel_ = dupTabs;
-  dupPanel_->setObjectName(QStringLiteral("pnlDupInfo"));
-  dupTabs->setTabPosition(QTabWidget::West);
-  for (const char* hint : {"重複ファイルの詳細", "似たようなファイルの詳細"}) {
-    auto* page = new QWidget;
-    const int i = dupTabs->addTab(page, QString());
-    dupTabs->setTabToolTip(i, QString::fromUtf8(hint));
-    dupTabs->setTabIcon(i, ThemeIcon(i == 0 ? "edit-copy" : "edit-find-replace"));
-  }
+  BuildDupViews();
   dupPanel_->setMinimumHeight(MainLayout::kMinDupPanelHeight);
   splList_->addWidget(dupPanel_);
   splList_->setStretchFactor(0, 1);
@@ -257,8 +253,7 @@ void TfrmMain::BuildRegions() {
   connect(search_, &SearchPage::resultActivated, this, [this](int row) { ShowSearchResult(row); });
   connect(pgcMain_, &QTabWidget::currentChanged, this, [this](int page) { MainPageChanged(page); });
   for (int p = 1; p < 4; ++p) {
-    QWidget* page = p == 1 ? search_ : new QWidget;
-    if (p > 1) page->setObjectName(QStringLiteral("tabMain%1").arg(p));
+    QWidget* page = p == 1 ? search_ : p == 2 ? static_cast<QWidget*>(dupPage_) : likePage_;
     pgcMain_->addTab(page, QFromCp932(MainPageCaption(p)));
   }
 
@@ -438,6 +433,7 @@ void TfrmMain::ShowPages() {
   pgcMain_->setCurrentIndex(0);
   for (int p = 1; p < 4; ++p) pgcMain_->setTabVisible(p, MainPageVisible(p, media));
   if (dup_) dup_->ApplyPageVisibility();
+  ShowDupPages();
   for (int p = 1; p < 5; ++p) pgcView_->setTabVisible(p, ViewPageVisible(p, media));
 }
 
@@ -481,6 +477,7 @@ std::vector<TRecord*> TfrmMain::SelectedRows() {
 void TfrmMain::ListSelectionChanged() {
   comment_->SelectionChanged();
   RefreshProperties();
+  RefreshDupPanel();
 }
 
 void TfrmMain::RefreshProperties() {

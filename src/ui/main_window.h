@@ -22,6 +22,8 @@ class QTreeView;
 namespace fv {
 
 class ClassTabs;
+class DupDetailPanel;
+class DupResultPage;
 class CommandActions;
 class CommentPanel;
 class DupController;
@@ -58,6 +60,13 @@ class TfrmMain : public QMainWindow {
   HistogramPage& Histogram() { return *histogram_; }
   // The searches and stores of duplicate and similar files (resultsChanged).
   DupController& Dup() { return *dup_; }
+  // The pages "重複ファイルの一覧", "似たようなファイルの一覧" and the detail panel.
+  DupResultPage& DupPage() { return *dupPage_; }
+  DupResultPage& LikePage() { return *likePage_; }
+  DupDetailPanel& DupPanel() { return *dupView_; }
+  // A duplicate or similar store changed (a run, a loader, a deletion):
+  // the pages show it afresh and the panel follows the file list again.
+  void ReloadDupViews();
   TfrmFileSearch& SearchDialog() { return *searchForm_; }
   Browser& browser() { return browser_; }
   BrowsingHistory& history() { return history_; }
@@ -111,6 +120,11 @@ class TfrmMain : public QMainWindow {
   // The page "画像": the picture of the current node's medium.
   void ShowMediumPicture();
   void PictureCommand(Cmd c);
+  // The duplicate and similar views.
+  void BuildDupViews();
+  void ShowDupPages();
+  void RefreshDupPanel();
+  void ShowDupMember(EntryId id, const std::string& name, const std::string& classification, int panel_page);
 
   std::unique_ptr<CommandActions> commands_;
   std::unique_ptr<Launcher> launcher_;
@@ -153,6 +167,9 @@ class TfrmMain : public QMainWindow {
   TfrmFileSearch* searchForm_ = nullptr;
   ListExport* export_ = nullptr;
   TfrmMediaImage* mediaImage_ = nullptr;
+  DupResultPage* dupPage_ = nullptr;
+  DupResultPage* likePage_ = nullptr;
+  DupDetailPanel* dupView_ = nullptr;
 };
 
 }  // namespace fv
