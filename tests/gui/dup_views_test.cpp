@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QThread>
 #include <QTreeView>
 
 #include "catalog/lifecycle.h"
@@ -18,9 +19,11 @@
 #include "dupes/dup_sub_clipbord_dialog.h"
 #include "dupes/result_store.h"
 #include "gui_app.h"
+#include "platform/main_thread.h"
 #include "platform/paths.h"
 #include "platform/qt_convert.h"
 #include "settings/settings.h"
+#include "ui/dup_controller.h"
 #include "ui/dup_detail_panel.h"
 #include "ui/dup_result_page.h"
 #include "ui/file_list_view.h"
@@ -61,6 +64,13 @@ class DupViewsTest : public ::testing::Test {
     w = std::make_unique<TfrmMain>();
     w->Start();
     w->show();
+    // Opening the catalog reads the stores again in the background.
+    for (int i = 0; i < 5000 && w->Dup().LoadersRunning(); ++i) {
+      RunMainThreadTasks();
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    ASSERT_FALSE(w->Dup().LoadersRunning());
     w->ReloadDupViews();
     QCoreApplication::processEvents();
   }
