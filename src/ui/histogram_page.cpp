@@ -132,17 +132,30 @@ HistogramPage::HistogramPage(Catalog& catalog, QWidget* parent) : QWidget(parent
 }
 
 void HistogramPage::Build(EntryId node) {
-  if (histogram_.Build(catalog_, node)) Refill();
+  pending_ = true;
+  pending_node_ = node;
+  if (isVisible()) Flush();
+}
+
+void HistogramPage::Flush() {
+  if (!pending_) return;
+  pending_ = false;
+  if (histogram_.Build(catalog_, pending_node_)) Refill();
+}
+
+void HistogramPage::showEvent(QShowEvent* e) {
+  Flush();
+  QWidget::showEvent(e);
 }
 
 void HistogramPage::SetMonthsPerRow(int d) {
   if (QAbstractButton* b = months_->button(d)) b->setChecked(true);
-  if (histogram_.SetMonthsPerRow(d)) Build(histogram_.LastNode());
+  if (histogram_.SetMonthsPerRow(d)) Build(pending_ ? pending_node_ : histogram_.LastNode());
 }
 
 void HistogramPage::SetHoursPerColumn(int h) {
   if (QAbstractButton* b = hours_->button(h)) b->setChecked(true);
-  if (histogram_.SetHoursPerColumn(h)) Build(histogram_.LastNode());
+  if (histogram_.SetHoursPerColumn(h)) Build(pending_ ? pending_node_ : histogram_.LastNode());
 }
 
 void HistogramPage::Refill() {

@@ -21,17 +21,31 @@ class HistogramPage : public QWidget {
   explicit HistogramPage(Catalog& catalog, QWidget* parent = nullptr);
 
   // Counts for a tree node (the catalog: -1); the grid keeps its content
-  // when nothing passes the classification filter.
+  // when nothing passes the classification filter. While the page is
+  // hidden the counting waits until it is shown (or asked for), so that
+  // browsing a big folder does not count its files for a page not seen.
   void Build(EntryId node);
   // The period choices as the radio buttons make them.
   void SetMonthsPerRow(int d);
   void SetHoursPerColumn(int h);
 
-  const Histogram& Counts() const { return histogram_; }
-  QTableView* Grid() const { return grid_; }
+  const Histogram& Counts() {
+    Flush();
+    return histogram_;
+  }
+  QTableView* Grid() {
+    Flush();
+    return grid_;
+  }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
 
  private:
+  void Flush();
   void Refill();
+  bool pending_ = false;
+  EntryId pending_node_ = -1;
   Catalog& catalog_;
   Histogram histogram_;
   HistogramModel* model_;
