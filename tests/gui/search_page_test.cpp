@@ -240,6 +240,8 @@ TEST_F(SearchPageTest, DoubleClickShowsTheResultInItsFolder) {
 
 TEST_F(SearchPageTest, HistogramCountsTheFolderOfMarch2004) {
   HistogramPage& h = w->Histogram();
+  // The page counts when it is shown.
+  w->findChild<QTabWidget*>("pgcView")->setCurrentWidget(&h);
   ASSERT_TRUE(w->SelectNode(MakeEntryId(0, 1)));
   h.findChild<QRadioButton*>("rdoMonths1")->click();
   QTableView* grid = h.findChild<QTableView*>("grdHistogram");
