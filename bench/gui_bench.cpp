@@ -87,6 +87,19 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
   QApplication app(argc, argv);
   constexpr int kFiles = 100000;
+  // GUI_BENCH_ONLY=dupes (or search, picture, read, duppage; several with
+  // commas): only those figures, for a quick look at one of them.
+  if (const char* only = std::getenv("GUI_BENCH_ONLY")) {
+    const std::string parts = std::string(",") + only + ",";
+    auto wanted = [&](const char* name) { return parts.find(std::string(",") + name + ",") != std::string::npos; };
+    if (wanted("search")) fv::bench::SearchFromThePage(dir);
+    if (wanted("picture")) fv::bench::PictureDecode(dir);
+    if (wanted("read")) BenchWindowRead(dir);
+    if (wanted("dupes")) BenchWindowDupRun(dir);
+    if (wanted("duppage")) BenchDupPage(dir);
+    std::string cmd = "rm -rf '" + dir + "'";
+    return std::system(cmd.c_str()) == 0 ? 0 : 0;
+  }
 
   // Start-up: empty catalog, then 2,000 media.
   auto start = [&](const std::string& path) {
