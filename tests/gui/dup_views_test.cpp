@@ -156,6 +156,12 @@ TEST_F(DupViewsTest, MemberJumpsToItsRowAndThePanelFollowsTheFileList) {
   EXPECT_EQ(SelectedFileName(), QStringLiteral("A.TXT"));
   // The path of the member's medium was filled in: folders without the medium.
   EXPECT_EQ(w->DupPage().Details().Rows()[static_cast<std::size_t>(hd2)].path, "keep\\");
+  // The history has the member's row, not the folders on the way to it.
+  const auto& items = w->history().Items();
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back().id, MakeEntryId(1, 3));
+  EXPECT_EQ(items.back().caption, "A.TXT");
+  for (const auto& item : items) EXPECT_NE(item.id, -MakeEntryId(1, 1));
 
   // The panel shows the kind with the selected file's row current.
   DupDetailPanel& panel = w->DupPanel();
