@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,6 +211,31 @@ TEST_F(DupViewsTest, MemberJumpsToItsRowAndThePanelFollowsTheFileList) {
   QCoreApplication::processEvents();
   EXPECT_EQ(SelectedFileName(), QStringLiteral("y_photo.png"));
   EXPECT_EQ(panel.Words()->tabText(panel.Words()->currentIndex()), QStringLiteral("photo"));
+}
+
+TEST_F(DupViewsTest, DetailGridKeepsTheOrderOfTheLastClickedHeader) {
+  Pages()->setCurrentWidget(&w->DupPage());
+  w->DupPage().SelectKind(0);
+  QTreeView* detail = C<QTreeView>("GridView2");
+  DetailModel& model = w->DupPage().Details();
+  const int medium_col = model.ColumnOf(static_cast<int>(dupes::DetailColumn::Medium));
+  auto media = [&] {
+    QStringList m;
+    for (int r = 0; r < model.rowCount(); ++r) m << model.index(r, medium_col).data().toString();
+    return m;
+  };
+  ASSERT_EQ(model.rowCount(), 2);
+  detail->setCurrentIndex(model.index(1, 2));
+  const EntryId selected = model.IdAt(1);
+  emit detail->header()->sectionClicked(medium_col);
+  EXPECT_EQ(media(), QStringList({"DISC1", "HD2"}));
+  emit detail->header()->sectionClicked(medium_col);
+  EXPECT_EQ(media(), QStringList({"HD2", "DISC1"}));
+  EXPECT_EQ(model.IdAt(detail->currentIndex().row()), selected);  // the selection moved with its row
+  // Another kind, then back: filled again in the chosen order.
+  w->DupPage().SelectKind(1);
+  w->DupPage().SelectKind(0);
+  EXPECT_EQ(media(), QStringList({"HD2", "DISC1"}));
 }
 
 TEST_F(DupViewsTest, DetailCopyProposesTheCsvNameAndAppendsTheExtension) {
