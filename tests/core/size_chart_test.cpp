@@ -91,6 +91,21 @@ TEST_F(SizeChartTest, EachMeasureOrdersByItsKeyAndTitlesBothCharts) {
   }
 }
 
+TEST_F(SizeChartTest, OrderHoldsForHugeFractionalAndUnknownValues) {
+  // Free space of -1 (unknown), beyond 2^48, a fraction, equal keys in list order.
+  const double values[] = {-1, 3, 1125899906842624.0 + 2, 0.5, 3, 1125899906842624.0};
+  RowList media;
+  for (int m = 0; m < 6; ++m) {
+    TRecord& t = media.emplace_back();
+    t.Name = "m" + std::to_string(m);
+    t.Kind = 2;
+    t.Id = MakeEntryId(m, 0);
+  }
+  SizeChart chart;
+  chart.Recompute(media, true, [&](EntryId id) { return values[MediumOf(id)]; });
+  EXPECT_EQ(Order(chart), V({"m2", "m5", "m1", "m4", "m3", "m0"}));
+}
+
 TEST_F(SizeChartTest, BarsCarrySegmentsColoursAndValueTexts) {
   struct Case {
     ChartMeasure m;

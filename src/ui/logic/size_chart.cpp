@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
+#include "browse/split_work.h"
 #include "media_meta/pictures.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -130,16 +133,27 @@ double SizeChart::Key(const ChartRow& r) const {
 
 void SizeChart::Recompute(const RowList& rows, bool catalog_root, const FreeSpaceFn& free_space) {
   catalog_root_ = catalog_root;
-  rows_.clear();
-  rows_.reserve(rows.size());
-  for (const TRecord& r : rows) {
-    ChartRow c;
-    c.name = r.Name;
-    c.kind = r.Kind;
-    c.a = catalog_root ? (free_space ? free_space(r.Id) : 0.0) : r.Size;
-    c.b = r.ClusterBytes;
-    rows_.push_back(std::move(c));
-  }
+  const std::size_t n = rows.size();
+  rows_.resize(n);
+  // The rows lie in the list's storage in any order; fetching a few ahead
+  // hides the wait for memory. A long list is copied in two halves at once.
+  SplitWork(n, RowStore::kParallelRows, [&](std::size_t begin, std::size_t end) {
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i + kAhead < end) {
+        const TRecord* ahead = &rows[i + kAhead];
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(&ahead->Name);
+        __builtin_prefetch(&ahead->ClusterBytes);
+      }
+      const TRecord& r = rows[i];
+      ChartRow& c = rows_[i];
+      c.name = r.Name;
+      c.kind = r.Kind;
+      c.a = catalog_root ? (free_space ? free_space(r.Id) : 0.0) : r.Size;
+      c.b = r.ClusterBytes;
+    }
+  });
   Sort();
   ShowPage(0);
   BuildPie();
@@ -152,26 +166,73 @@ void SizeChart::SetMeasure(ChartMeasure m) {
   BuildPie();
 }
 
-void SizeChart::Sort() {
-  // Descending by the key; for the cluster measures ties go by the cluster
-  // waste, and then by list position, so that one list always charts alike.
-  struct Item {
-    double key;
-    double waste;
-    int pos;
-  };
-  std::vector<Item> items(rows_.size());
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    const ChartRow& r = rows_[i];
-    items[i] = {Key(r), measure_ == ChartMeasure::Size ? 0.0 : r.b - r.a, static_cast<int>(i)};
+namespace {
+
+// A key whose unsigned order is the descending order of the value.
+std::uint64_t DescendingKey(double v) {
+  if (v == 0) v = 0;  // -0 and 0 are one value
+  std::uint64_t u;
+  static_assert(sizeof u == sizeof v);
+  std::memcpy(&u, &v, sizeof u);
+  u = (u & 0x8000000000000000ull) ? ~u : (u | 0x8000000000000000ull);
+  return ~u;
+}
+
+// A stable sort of positions by 64-bit keys, 16 bits a pass; passes in
+// which every key has the same digit are skipped.
+void RadixSort(std::vector<int>& order, std::vector<std::uint64_t>& keys) {
+  const std::size_t n = order.size();
+  std::vector<int> order_tmp(n);
+  std::vector<std::uint64_t> keys_tmp(n);
+  std::vector<std::uint32_t> count(65536);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(count.begin(), count.end(), 0u);
+    for (std::size_t i = 0; i < n; ++i) ++count[(keys[i] >> shift) & 0xFFFF];
+    if (n == 0 || count[(keys[0] >> shift) & 0xFFFF] == n) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : count) {
+      const std::uint32_t k = c;
+      c = sum;
+      sum += k;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t at = count[(keys[i] >> shift) & 0xFFFF]++;
+      order_tmp[at] = order[i];
+      keys_tmp[at] = keys[i];
+    }
+    order.swap(order_tmp);
+    keys.swap(keys_tmp);
   }
-  std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
-    if (x.key != y.key) return x.key > y.key;
-    if (x.waste != y.waste) return x.waste > y.waste;
-    return x.pos < y.pos;
-  });
-  order_.resize(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) order_[i] = items[i].pos;
+}
+
+}  // namespace
+
+void SizeChart::Sort() {
+  // Descending by the key. For the cluster measures the rows are first put
+  // in the order of their cluster waste, and the sorts are stable, so equal
+  // keys go by the waste and then by list position: one list always charts
+  // alike.
+  const std::size_t n = rows_.size();
+  order_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
+  std::vector<std::uint64_t> keys(n);
+  std::vector<double> values(n);
+  auto sort_by = [&](auto&& value_of) {
+    // Byte counts are whole numbers: below 2^48 they are their own keys,
+    // and the passes over digits that no key uses are skipped.
+    bool whole = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double v = value_of(rows_[static_cast<std::size_t>(order_[i])]);
+      values[i] = v;
+      whole = whole && v >= 0 && v < 281474976710656.0 && v == std::floor(v);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      keys[i] = whole ? 281474976710655ull - static_cast<std::uint64_t>(values[i]) : DescendingKey(values[i]);
+    RadixSort(order_, keys);
+  };
+  if (measure_ == ChartMeasure::Cluster || (measure_ == ChartMeasure::Waste && catalog_root_))
+    sort_by([](const ChartRow& r) { return r.b - r.a; });
+  sort_by([this](const ChartRow& r) { return Key(r); });
 }
 
 ChartBar SizeChart::MakeBar(int rank) const {
