@@ -245,6 +245,8 @@ void TfrmMain::BuildRegions() {
     pgcView_->addTab(page, QFromCp932(p == 4 ? charts_->Chart().PieCaption() : ViewPageCaption(p)));
   }
   connect(pgcView_, &QTabWidget::currentChanged, charts_, &SizeChartPages::PageShown);
+  // The pie's timer also shows a media picture that waited.
+  connect(charts_->tmrRotate, &QTimer::timeout, property_->imgMediaPicture, &PictureView::Tick);
   connect(charts_, &SizeChartPages::pieCaptionChanged, this, [this](const QString& c) { pgcView_->setTabText(4, c); });
   connect(charts_, &SizeChartPages::enterFolder, this, [this](const std::string& name) {
     const QModelIndex cur = tree_->currentIndex();
