@@ -8,7 +8,6 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,7 +19,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
-#include <QUrl>
 
 #include "browse/file_search_dialog.h"
 #include "browse/properties.h"
@@ -668,12 +666,7 @@ void TfrmMain::ShowAbout() {
   if (box.clickedButton() == web) OpenHelp("about.html");
 }
 
-void TfrmMain::OpenHelp(const char* page_name) {
-  const QString page = QString::fromStdString(HelpFilePath(page_name));
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-    Platform().messages->Show(text::Utf8ToCp932("ヘルプを開けませんでした\r\n" + page.toStdString()), std::string(),
-                              MsgIcon::Error, MsgButtons::Ok);
-}
+void TfrmMain::OpenHelp(const char* page_name) { OpenHelpPage(page_name); }
 
 void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
   if (!CommandEnabled(c, State())) return;
