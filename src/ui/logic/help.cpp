@@ -24,7 +24,7 @@ std::string ProgramDir() {
 std::string HelpFilePath(const std::string& page) {
   const std::string dir = ProgramDir();
   const std::vector<std::string> places = {dir + "/doc/manual/" + page,
-                                           dir + "/../share/doc/ferrovan/manual/" + page};
+                                           dir + "/../share/doc/ferrovan/help/" + page};
   for (const std::string& p : places)
     if (Platform().files->Exists(p)) return p;
   return places.front();
