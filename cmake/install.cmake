@@ -1,9 +1,12 @@
 # Installation (GNU directory layout) and the Debian package (CPack DEB).
 # Included from the top-level CMakeLists.txt after the targets exist.
 
-# The package is named ferrovan; its documents go to share/doc/ferrovan.
-set(CMAKE_INSTALL_DOCDIR "share/doc/ferrovan" CACHE PATH "Documentation root (DATAROOTDIR/doc/ferrovan)")
 include(GNUInstallDirs)
+# The package is named ferrovan, so are its documents' folder (unless one is
+# given with -DCMAKE_INSTALL_DOCDIR).
+if("$CACHE{CMAKE_INSTALL_DOCDIR}" STREQUAL "")
+  set(CMAKE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/ferrovan")
+endif()
 
 install(TARGETS ferrovan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
