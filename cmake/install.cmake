@@ -76,3 +76,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop catalog of storage media
  The package holds the desktop program ferrovan (Japanese user interface)
  and the command-line tool ferrovan-cli.")
 include(CPack)
+
+if(FERROVAN_BUILD_GUI AND FERROVAN_BUILD_TESTS AND GTest_FOUND)
+  add_test(NAME install COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR})
+endif()
