@@ -8,6 +8,13 @@ if("$CACHE{CMAKE_INSTALL_DOCDIR}" STREQUAL "")
   set(CMAKE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/ferrovan")
 endif()
 
+# Relocations read-only after start-up (full RELRO), as Debian links programs.
+foreach(program ferrovan ferrovan-cli)
+  if(TARGET ${program})
+    target_link_options(${program} PRIVATE "LINKER:-z,relro,-z,now")
+  endif()
+endforeach()
+
 install(TARGETS ferrovan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages and the Debian change log, compressed without a time stamp.
@@ -40,7 +47,8 @@ if(FERROVAN_BUILD_GUI)
   foreach(size 16 22 24 32 48 64 128 256)
     install(FILES data/icons/${size}/ferrovan.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  # The HTML manual the help menu opens.
+  # The HTML manual the help menu opens, registered with doc-base.
+  install(FILES packaging/ferrovan-manual.doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base RENAME ferrovan-manual)
   if(EXISTS ${CMAKE_SOURCE_DIR}/doc/help)
     install(DIRECTORY doc/help/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
   else()
@@ -65,16 +73,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The X11 and offscreen platform plugins live outside the Qt libraries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, fonts-noto-cjk, eject")
+# The first line is the synopsis; CPack indents the rest and marks the empty
+# line as a paragraph break.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop catalog of storage media
- FerrovanFree reads a medium once (a CD or DVD, a USB stick, a partition,
- a network share or any folder) and keeps its complete folder and file
- listing in a catalog file. The listing can then be browsed, searched for
- names, sizes, dates, comments and marks, checked for duplicate and similar
- names across media, annotated and exported while the medium itself sits on
- a shelf.
- .
- The package holds the desktop program ferrovan (Japanese user interface)
- and the command-line tool ferrovan-cli.")
+FerrovanFree reads a medium once (a CD or DVD, a USB stick, a partition,
+a network share or any folder) and keeps its complete folder and file
+listing in a catalog file. The listing can then be browsed, searched for
+names, sizes, dates, comments and marks, checked for duplicate and similar
+names across media, annotated and exported while the medium itself sits on
+a shelf.
+
+The package holds the desktop program ferrovan (Japanese user interface)
+and the command-line tool ferrovan-cli.")
 include(CPack)
 
 if(FERROVAN_BUILD_GUI AND FERROVAN_BUILD_TESTS AND GTest_FOUND)
