@@ -37,6 +37,7 @@ add_custom_target(ferrovan_gz ALL DEPENDS ${FERROVAN_GZ_FILES})
 
 install(FILES ${FERROVAN_GZ_DIR}/ferrovan-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${FERROVAN_GZ_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ferrovan)
 
 if(FERROVAN_BUILD_GUI)
   install(TARGETS ferrovan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -55,6 +56,17 @@ if(FERROVAN_BUILD_GUI)
     install(DIRECTORY doc/manual/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
   endif()
 endif()
+
+# A stripped install (the package) also drops the compilers' notes.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ferrovan ferrovan-cli)
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+      if(EXISTS \"\${file}\")
+        execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment \"\${file}\")
+      endif()
+    endforeach()
+  endif()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ferrovan)
