@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
     tree->expand(tree->currentIndex());
     Shot(&w, "main-medium");
   }
+  // The scaled run of scripts/screenshots wants the main window alone.
+  if (qEnvironmentVariableIsSet("FERROVAN_SHOTS_MAIN_ONLY")) return 0;
   for (int p = 1; p < view->count(); ++p) {
     if (!view->isTabVisible(p)) continue;
     view->setCurrentIndex(p);

@@ -1,6 +1,7 @@
 // ferrovan: the desktop program.
 
 #include <QApplication>
+#include <QIcon>
 
 #include "catalog/lifecycle.h"
 #include "platform/qt_clipboard.h"
@@ -12,6 +13,14 @@
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
+// The icon theme's program icon when installed, the built-in one otherwise.
+static QIcon ProgramIcon() {
+  QIcon builtin;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    builtin.addFile(QStringLiteral(":/icons/%1/ferrovan.png").arg(size), QSize(size, size));
+  return QIcon::fromTheme(QStringLiteral("ferrovan"), builtin);
+}
+
 int main(int argc, char** argv) {
   // Another instance runs: leave without a word.
   fv::SingleInstance guard("EX_Ferrovan");
@@ -21,6 +30,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Ferrovan"));
   QApplication::setOrganizationName(QStringLiteral("Quillmarsh"));
   QApplication::setApplicationDisplayName(QStringLiteral("FerrovanFree"));
+  // Matches ferrovan.desktop: the desktop finds the entry and icon by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("ferrovan"));
+  QApplication::setWindowIcon(ProgramIcon());
   fv::InstallJapaneseTranslations(app);
   fv::InstallQtClipboard();
   fv::InstallQtMainThreadPoster();
