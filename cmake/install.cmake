@@ -50,11 +50,7 @@ if(FERROVAN_BUILD_GUI)
   endforeach()
   # The HTML manual the help menu opens, registered with doc-base.
   install(FILES packaging/ferrovan-manual.doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base RENAME ferrovan-manual)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/doc/help)
-    install(DIRECTORY doc/help/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
-  else()
-    install(DIRECTORY doc/manual/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
-  endif()
+  install(DIRECTORY doc/help/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
 endif()
 
 # A stripped install (the package) also drops the compilers' notes.
