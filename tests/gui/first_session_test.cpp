@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,16 +109,27 @@ QStringList Column(const QAbstractItemModel* m, int column) {
   return v;
 }
 
-// Runs `act` on the first modal dialog of this name once it shows.
+// Runs `act` on the first modal dialog of this name once it shows; one
+// that stays open after it fails the test and is closed.
 void WhenShown(const char* name, std::function<void(QWidget&)> act) {
   auto* t = new QTimer;
   t->setInterval(5);
-  QObject::connect(t, &QTimer::timeout, [t, name, act] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w || w->objectName() != QLatin1String(name)) return;
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(t, &QTimer::timeout, [t, name, act, ticks] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d && d->objectName() != QLatin1String(name) && ++*ticks > 1000) {
+      ADD_FAILURE() << "expected " << name << ", " << d->objectName().toStdString() << " is open";
+      d->reject();
+      return;
+    }
+    if (!d || d->objectName() != QLatin1String(name)) return;
     t->stop();
     t->deleteLater();
-    act(*w);
+    act(*d);
+    if (d->isVisible()) {
+      ADD_FAILURE() << name << " stayed open";
+      d->reject();
+    }
   });
   t->start();
 }
@@ -222,8 +234,9 @@ TEST_F(FirstSession, FromTheFirstStartToTheSameStateAfterARestart) {
   EXPECT_EQ(Cell(list, RowNamed(list, "report.txt"), kFileColSize), QStringLiteral("5,000"));
 
   // 4. The search page: "*.jpg" over every medium.
-  WhenShown("TfrmFileSearch", [](QWidget& d) {
+  WhenShown("frmFileSearch", [](QWidget& d) {
     d.findChild<QLineEdit*>("txtName1")->setText(QStringLiteral("*.jpg"));
+    d.findChild<QCheckBox*>("chkFile")->setChecked(true);
     d.findChild<QPushButton*>("cmdSearch")->click();
   });
   w->Run(Cmd::Search, false, false, Place::SearchTools);
@@ -314,6 +327,9 @@ TEST_F(FirstSession, FromTheFirstStartToTheSameStateAfterARestart) {
   EXPECT_FALSE(w->findChild<QWidget*>("pnlPropertyArea")->isVisible());
   EXPECT_FALSE(w->Commands().At(Cmd::ToggleProperty, Place::ListTools)->isChecked());
   // The duplicate list was read back from its store.
+  pages = w->findChild<QTabWidget*>("pgcMain");
+  ASSERT_TRUE(pages->isTabVisible(2));
+  pages->setCurrentWidget(&w->DupPage());
   EXPECT_EQ(w->DupPage().KindsGrid()->model()->rowCount(), 1);
   EXPECT_TRUE(scope.messages.shown.empty()) << scope.messages.TextsUtf8();
 }
