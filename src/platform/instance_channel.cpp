@@ -81,8 +81,40 @@ DecodeResult DecodeInstanceRequest(std::string_view data, InstanceRequest& out) 
   return DecodeResult::Complete;
 }
 
-std::string AbsoluteArgumentPath(const std::string& arg, const std::string& cwd) {
+namespace {
+
+// "file:///a%20b" or "file://localhost/a%20b" to "/a b"; anything else as
+// it is.
+std::string LocalFileUri(const std::string& arg) {
+  std::string rest;
+  for (const char* prefix : {"file:///", "file://localhost/"})
+    if (arg.rfind(prefix, 0) == 0) rest = arg.substr(std::string_view(prefix).size() - 1);
+  if (rest.empty()) return arg;
+  auto hex = [](char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+      out += static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+      i += 2;
+    } else {
+      out += rest[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string AbsoluteArgumentPath(const std::string& arg_in, const std::string& cwd) {
+  const std::string arg = LocalFileUri(arg_in);
   if (arg.empty()) return arg;
+  // Without a working folder a relative name is left to the caller's own.
+  if (arg[0] != '/' && cwd.empty()) return arg;
   const std::string joined = arg[0] == '/' ? arg : cwd + "/" + arg;
   std::vector<std::string> parts;
   std::size_t i = 0;

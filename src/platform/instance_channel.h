@@ -34,7 +34,9 @@ inline constexpr std::size_t kMaxInstanceMessage = 64 * 1024;
 
 // The argument of a start made absolute against the start's working
 // folder: "." parts and repeated slashes go, ".." stays (it may lead
-// through a link). Bytes are kept as they are.
+// through a link). A local "file://" address becomes its path; other bytes
+// are kept as they are. Without a working folder (cwd empty) a relative
+// argument is returned unchanged.
 std::string AbsoluteArgumentPath(const std::string& arg, const std::string& cwd);
 // The working folder of this process; empty when it cannot be read.
 std::string CurrentFolder();

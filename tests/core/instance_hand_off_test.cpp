@@ -71,6 +71,10 @@ TEST(InstanceMessage, ArgumentsBecomeWholePaths) {
       {"/abs/./b//c.fvd", "/ignored", "/abs/b/c.fvd"},
       {"\x83\x4a.fvd", "/m", "/m/\x83\x4a.fvd"},
       {"", "/home/u", ""},
+      {"rel.fvd", "", "rel.fvd"},
+      {"file:///home/u/my%20cat%E3%81%82.fvd", "/x", "/home/u/my cat\xE3\x81\x82.fvd"},
+      {"file://localhost/a.fvd", "/x", "/a.fvd"},
+      {"file://server/a.fvd", "/x", "/x/file:/server/a.fvd"},  // not a local file: a name like any
   };
   for (const Case& c : cases) EXPECT_EQ(AbsoluteArgumentPath(c.arg, c.cwd), c.want) << c.arg;
 }
