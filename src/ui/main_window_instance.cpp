@@ -20,7 +20,9 @@ constexpr int kRetryMs = 200;
 
 void TfrmMain::HandOff(const InstanceRequest& r) {
   BringToFront(r.activation_token);
-  // The latest request wins over one still waiting.
+  // The latest file wins over one still waiting; a start without a file
+  // only brings the window to the front.
+  if (r.file.empty()) return;
   handoff_file_ = r.file;
   TryHandOff();
 }

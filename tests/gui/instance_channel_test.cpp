@@ -118,12 +118,23 @@ TEST_F(HandOffWindow, TheRunningWindowOpensTheHandedCatalog) {
   loading = false;
   ASSERT_TRUE(WaitFor([&] { return TheCatalog().CatalogPath() == first; }));
 
+  // A start without a file changes nothing, not even a request waiting.
+  loading = true;
+  ASSERT_TRUE(SendFromAnotherThread(path, {second, ""}));
+  ASSERT_TRUE(SendFromAnotherThread(path, {"", "token"}));
+  loading = false;
+  ASSERT_TRUE(WaitFor([&] { return TheCatalog().CatalogPath() == second; }));
+  ASSERT_TRUE(SendFromAnotherThread(path, {"", ""}));
+  WaitFor([] { return false; }, 300);
+  EXPECT_EQ(TheCatalog().CatalogPath(), second);
+  EXPECT_EQ(scope.messages.shown.size(), 1u) << scope.messages.TextsUtf8();  // the refusal above
+
   // A missing file is reported, nothing is made, nothing changes.
   scope.messages.shown.clear();
   ASSERT_TRUE(SendFromAnotherThread(path, {dir + "/gone.fvd", ""}));
   ASSERT_TRUE(WaitFor([&] { return !scope.messages.shown.empty(); }));
   EXPECT_EQ(scope.messages.shown[0].text, LoadFailureText(dir + "/gone.fvd", LoadFailure::Missing));
-  EXPECT_EQ(TheCatalog().CatalogPath(), first);
+  EXPECT_EQ(TheCatalog().CatalogPath(), second);
   EXPECT_FALSE(Platform().files->Exists(dir + "/gone.fvd"));
 }
 
