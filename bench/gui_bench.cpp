@@ -30,6 +30,7 @@
 #include "gui_dupes.h"
 #include "gui_read.h"
 #include "gui_dup_page.h"
+#include "gui_charts.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
   QApplication app(argc, argv);
   constexpr int kFiles = 100000;
-  // GUI_BENCH_ONLY=dupes (or search, picture, read, duppage; several with
+  // GUI_BENCH_ONLY=dupes (or search, picture, read, duppage, charts; several with
   // commas): only those figures, for a quick look at one of them.
   if (const char* only = std::getenv("GUI_BENCH_ONLY")) {
     const std::string parts = std::string(",") + only + ",";
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     if (wanted("read")) BenchWindowRead(dir);
     if (wanted("dupes")) BenchWindowDupRun(dir);
     if (wanted("duppage")) BenchDupPage(dir);
+    if (wanted("charts")) fv::bench::ChartFigures(dir);
     std::string cmd = "rm -rf '" + dir + "'";
     return std::system(cmd.c_str()) == 0 ? 0 : 0;
   }
@@ -259,6 +261,7 @@ int main(int argc, char** argv) {
   BenchWindowRead(dir);
   BenchWindowDupRun(dir);
   BenchDupPage(dir);
+  fv::bench::ChartFigures(dir);
   std::string cmd = "rm -rf '" + dir + "'";
   return std::system(cmd.c_str()) == 0 ? 0 : 0;
 }

@@ -23,9 +23,8 @@ using fv::bench::Ms;
 
 void BenchWindowDupRun(const std::string& dir) {
   // Every file name occurs once on each medium: about 100,000 kinds of
-  // kMedia members each (a smaller catalog than the 2,000,000 files of the
-  // other figures, so that the figure is taken in a minute).
-  constexpr int kMedia = 5;
+  // kMedia members each, 2,000,000 files in all.
+  constexpr int kMedia = 20;
   fv::Catalog& cat = fv::TheCatalog();
   if (!cat.CreateCatalog(dir + "/dupes.fvd")) {
     std::printf("duplicate run from the window: cannot create the catalog\n");
@@ -66,7 +65,7 @@ void BenchWindowDupRun(const std::string& dir) {
   };
 
   double core_ms = 1e12, window_ms = 1e12;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 5; ++round) {
     core_ms = std::min(core_ms, core_run());
     window_ms = std::min(window_ms, window_run());
   }

@@ -48,6 +48,7 @@
 #include "ui/search_page.h"
 #include "ui/main_window.h"
 #include "dup_search_shots.h"
+#include "chart_shots.h"
 #include "ui/reading_controller.h"
 #include "ui/translations.h"
 
@@ -380,5 +381,6 @@ int main(int argc, char** argv) {
   fv::ShotDupSearch(w, &Shot);
   QTemporaryDir pictures;
   if (pictures.isValid()) ShotPictures(w, pictures.path());
+  if (pictures.isValid()) fv::ShotCharts(w, &Shot, pictures.path());
   return 0;
 }

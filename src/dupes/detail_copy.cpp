@@ -78,6 +78,7 @@ DetailRow MakeDetailRow(const StoreRow& member, std::int32_t no, const MediumRec
   r.no = no;
   r.name = member.name;
   r.time = FormatDosTime(time_picture, member.time);
+  r.dos_time = member.time;
   r.size = member.size;
   r.medium = medium.Name.str();
   r.classification = medium.Classification.str();

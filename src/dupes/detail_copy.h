@@ -37,6 +37,7 @@ struct DetailRow {
   std::string classification;
   std::string location;
   std::string location_detail;
+  std::uint32_t dos_time = 0;  // the update time unformatted, for sorting
 };
 
 // A detail row from a member record: the medium's fields from its slot and

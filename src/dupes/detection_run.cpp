@@ -1018,15 +1018,37 @@ RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* prog
       throw;
     }
   }
-  f.reset();
   // The store it replaces is let go on a helper thread: dropping a big
   // file (its blocks and cached pages) takes a good part of a second.
   std::unique_ptr<File> replaced;
-  if (written && fs.Exists(path_)) {
-    std::string ignored;
-    replaced = fs.Open(path_, OpenMode::Read, ignored);
-  }
-  if (written) written = fs.Rename(tmp, path_, err);
+  // Renaming over a store makes the filesystem flush the new file and the
+  // folder is synced after it: a tenth of a second and more, so with a
+  // window to serve it is done on a helper as well.
+  // The store is complete by now: a stop asked for meanwhile comes too
+  // late and the run ends as finished.
+  auto finishing = [&](const std::function<void()>& step) {
+    if (!progress) {
+      step();
+      return;
+    }
+    std::future<void> done = std::async(std::launch::async, step);
+    WaitOnExit wait_for_step{done};
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+      try {
+        progress->ProcessEvents();
+      } catch (...) {
+      }
+    }
+    done.get();
+  };
+  finishing([&] {
+    f.reset();
+    if (written && fs.Exists(path_)) {
+      std::string ignored;
+      replaced = fs.Open(path_, OpenMode::Read, ignored);
+    }
+    if (written) written = fs.Rename(tmp, path_, err);
+  });
   if (replaced) {
     if (release_.joinable()) release_.join();
     release_ = std::thread([file = std::move(replaced)]() mutable { file.reset(); });

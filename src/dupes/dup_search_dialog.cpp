@@ -127,9 +127,9 @@ void TfrmDupSearch::Status(const std::string& text) {
 }
 
 void TfrmDupSearch::ProcessEvents() {
-  // Events every 15 ms keep the window answering; a new status text is
+  // Events every 30 ms keep the window answering; a new status text is
   // painted at once (the sort and the writing follow theirs).
-  if (status_due_ || since_events_.elapsed() >= 15) {
+  if (status_due_ || since_events_.elapsed() >= 30) {
     if (status_due_) ShowCounters();
     status_due_ = false;
     QCoreApplication::processEvents();

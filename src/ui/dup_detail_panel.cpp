@@ -37,6 +37,7 @@ DupDetailPanel::DupDetailPanel(dupes::ResultStore& dup, dupes::ResultStore& like
     ShowAsReport(g);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setModel(model);
+    model->AttachHeader(g);
     g->setColumnHidden(0, true);
     g->setColumnHidden(model->ColumnOf(static_cast<int>(dupes::DetailColumn::Path)), true);
     g->setColumnWidth(model->ColumnOf(static_cast<int>(dupes::DetailColumn::Name)), 200);

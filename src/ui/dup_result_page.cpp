@@ -86,7 +86,50 @@ void DetailModel::Fill(const dupes::ResultStore& store, dupes::MemberListId list
     rows_.push_back(dupes::MakeDetailRow(m, i + 1, rec, picture));
     ids_.push_back(m.id);
   }
+  if (sort_.column) Order();
   endResetModel();
+}
+
+std::vector<std::size_t> DetailModel::Order() {
+  std::vector<std::size_t> order = dupes::DetailOrder(rows_, sort_);
+  std::vector<dupes::DetailRow> rows;
+  std::vector<EntryId> ids;
+  rows.reserve(rows_.size());
+  ids.reserve(ids_.size());
+  for (std::size_t i : order) {
+    rows.push_back(std::move(rows_[i]));
+    ids.push_back(ids_[i]);
+  }
+  rows_.swap(rows);
+  ids_.swap(ids);
+  return order;
+}
+
+void DetailModel::SortBy(int section) {
+  if (section < 0 || section >= columnCount() || columns_[static_cast<std::size_t>(section)] < 0) return;
+  sort_.Click(static_cast<dupes::DetailColumn>(columns_[static_cast<std::size_t>(section)]));
+  // The selected row stays selected where it goes.
+  emit layoutAboutToBeChanged();
+  const std::vector<std::size_t> order = Order();
+  std::vector<int> where(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) where[order[i]] = static_cast<int>(i);
+  QModelIndexList from = persistentIndexList(), to;
+  for (const QModelIndex& p : from) to.push_back(index(where[static_cast<std::size_t>(p.row())], p.column()));
+  changePersistentIndexList(from, to);
+  emit layoutChanged();
+}
+
+void DetailModel::AttachHeader(QTreeView* grid) {
+  QHeaderView* h = grid->header();
+  h->setSectionsClickable(true);
+  h->setSortIndicatorShown(false);
+  connect(h, &QHeaderView::sectionClicked, this, [this, h](int section) {
+    SortBy(section);
+    if (!sort_.column) return;
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(ColumnOf(static_cast<int>(*sort_.column)),
+                        sort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  });
 }
 
 void DetailModel::FillPaths(int m, Browser& browser) {
@@ -254,6 +297,7 @@ DupResultPage::DupResultPage(dupes::ResultStore& store, Browser& browser, QWidge
   detail_ = Named(new QTreeView(box), dup ? "GridView2" : "GridView12");
   ShowAsReport(detail_);
   detail_->setModel(detailModel_);
+  detailModel_->AttachHeader(detail_);
   detail_->setColumnHidden(0, true);
   detail_->setColumnHidden(detailModel_->ColumnOf(kCol(DetailColumn::Path)), true);
   detail_->setColumnWidth(1, dup ? 36 : 48);

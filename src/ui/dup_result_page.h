@@ -13,6 +13,7 @@
 #include "browse/hierarchy.h"
 #include "browse/row_format.h"
 #include "dupes/detail_copy.h"
+#include "dupes/detail_sort.h"
 #include "dupes/result_store.h"
 #include "ui/file_list_model.h"
 
@@ -50,13 +51,21 @@ class DetailModel : public QAbstractTableModel {
   // The row drawn in the highlight colours (the current file); -1: none.
   void SetCurrentId(EntryId id) { current_ = id; }
   FileIconProvider icons;
+  // A click on the header of column `section`: the rows are ordered by it
+  // (again: the other way round), now and after every fill.
+  void SortBy(int section);
+  const dupes::DetailSort& Sort() const { return sort_; }
+  // The grid's header shows the order and passes its clicks on.
+  void AttachHeader(QTreeView* grid);
 
  private:
   std::vector<int> columns_;
   std::vector<dupes::DetailRow> rows_;
   std::vector<EntryId> ids_;
+  std::vector<std::size_t> Order();  // the old position of each row
   int image_ = 10;
   EntryId current_ = -1;
+  dupes::DetailSort sort_;
 };
 
 class KindsModel;

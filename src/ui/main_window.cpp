@@ -8,7 +8,6 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,7 +19,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
-#include <QUrl>
 
 #include "browse/file_search_dialog.h"
 #include "browse/properties.h"
@@ -47,6 +45,7 @@
 #include "ui/histogram_page.h"
 #include "ui/list_export.h"
 #include "ui/search_page.h"
+#include "ui/size_chart_pages.h"
 #include "ui/logic/comment_commands.h"
 #include "ui/logic/help.h"
 #include "ui/media_tree_model.h"
@@ -236,11 +235,23 @@ void TfrmMain::BuildRegions() {
   stdLay->addWidget(splList_);
 
   histogram_ = new HistogramPage(TheCatalog());
+  charts_ = new SizeChartPages(commands_->At(Cmd::Up, Place::ListTools), this);
   for (int p = 0; p < 5; ++p) {
-    QWidget* page = p == 0 ? standard : p == 1 ? histogram_ : new QWidget;
-    if (p > 1) page->setObjectName(QStringLiteral("tabView%1").arg(p));
-    pgcView_->addTab(page, QFromCp932(ViewPageCaption(p)));
+    QWidget* page = p == 0 ? standard : p == 1 ? histogram_ : p == 3 ? charts_->BarPage()
+                  : p == 4 ? charts_->PiePage() : new QWidget;
+    if (p == 2) page->setObjectName(QStringLiteral("tabView%1").arg(p));
+    pgcView_->addTab(page, QFromCp932(p == 4 ? charts_->Chart().PieCaption() : ViewPageCaption(p)));
   }
+  connect(pgcView_, &QTabWidget::currentChanged, charts_, &SizeChartPages::PageShown);
+  // The pie's timer also shows a media picture that waited.
+  connect(charts_->tmrRotate, &QTimer::timeout, property_->imgMediaPicture, &PictureView::Tick);
+  connect(charts_, &SizeChartPages::pieCaptionChanged, this, [this](const QString& c) { pgcView_->setTabText(4, c); });
+  connect(charts_, &SizeChartPages::enterFolder, this, [this](const std::string& name) {
+    const QModelIndex cur = tree_->currentIndex();
+    tree_->expand(cur);
+    const QModelIndex child = model_->ChildNamed(cur, name);
+    if (child.isValid()) tree_->setCurrentIndex(child);
+  });
   pgcMain_->addTab(media, QFromCp932(MainPageCaption(0)));
   search_ = new SearchPage(TheCatalog());
   commands_->Fill(search_->ToolBar(), Place::SearchTools);
@@ -371,6 +382,7 @@ void TfrmMain::Start() {
   ApplyLayout();
   dup_->Update();
   RebuildTree(true);
+  charts_->ApplyBackgrounds();
 }
 
 void TfrmMain::ApplyLayout() {
@@ -461,6 +473,11 @@ void TfrmMain::TreeView1Change(const QModelIndex& current) {
     });
   }
   histogram_->Build(current_id_);
+  charts_->SetRows(&browser_.file_list, current_id_ < 0, [](EntryId id) {
+    const Catalog& cat = TheCatalog();
+    const int m = MediumOf(id);
+    return m >= 0 && cat.SlotLive(m) ? cat.Medium(m).FreeSpace : 0.0;
+  });
   ShowMediumPicture();
   history_.RecordPlace(current_id_ < 0 ? 1 : -current_id_, Cp932FromQ(current.data().toString()));
   ListSelectionChanged();
@@ -476,6 +493,12 @@ std::vector<TRecord*> TfrmMain::SelectedRows() {
 }
 
 void TfrmMain::ListSelectionChanged() {
+  // A single file row is a place of the history too.
+  const std::vector<int> sel = list_->SelectedRows();
+  if (sel.size() == 1 && sel.front() >= 0 && static_cast<std::size_t>(sel.front()) < browser_.file_list.size()) {
+    const TRecord& r = browser_.file_list[static_cast<std::size_t>(sel.front())];
+    history_.RecordPlace(r.Id, r.Text(kFileColName));
+  }
   comment_->SelectionChanged();
   RefreshProperties();
   RefreshDupPanel();
@@ -644,12 +667,7 @@ void TfrmMain::ShowAbout() {
   if (box.clickedButton() == web) OpenHelp("about.html");
 }
 
-void TfrmMain::OpenHelp(const char* page_name) {
-  const QString page = QString::fromStdString(HelpFilePath(page_name));
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-    Platform().messages->Show(text::Utf8ToCp932("ヘルプを開けませんでした\r\n" + page.toStdString()), std::string(),
-                              MsgIcon::Error, MsgButtons::Ok);
-}
+void TfrmMain::OpenHelp(const char* page_name) { OpenHelpPage(page_name); }
 
 void TfrmMain::Run(Cmd c, bool switch_to_standard, bool checked, Place place) {
   if (!CommandEnabled(c, State())) return;

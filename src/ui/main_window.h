@@ -33,6 +33,7 @@ class Launcher;
 class ListExport;
 class HistogramPage;
 class SearchPage;
+class SizeChartPages;
 class TfrmFileSearch;
 class MediaTreeModel;
 class PropertyPane;
@@ -59,6 +60,8 @@ class TfrmMain : public QMainWindow {
   FileListView& List() { return *list_; }
   SearchPage& Search() { return *search_; }
   HistogramPage& Histogram() { return *histogram_; }
+  // The pages "サイズ順" and "トップ 10".
+  SizeChartPages& Charts() { return *charts_; }
   // The searches and stores of duplicate and similar files (resultsChanged).
   DupController& Dup() { return *dup_; }
   // The pages "重複ファイルの一覧", "似たようなファイルの一覧" and the detail panel.
@@ -173,6 +176,7 @@ class TfrmMain : public QMainWindow {
   QMenu* listMenu_ = nullptr;
   SearchPage* search_ = nullptr;
   HistogramPage* histogram_ = nullptr;
+  SizeChartPages* charts_ = nullptr;
   TfrmFileSearch* searchForm_ = nullptr;
   ListExport* export_ = nullptr;
   TfrmMediaImage* mediaImage_ = nullptr;

@@ -52,6 +52,10 @@ void TfrmMain::RefreshDupPanel() {
 
 void TfrmMain::ShowDupMember(EntryId id, const std::string& name, const std::string& classification,
                              int panel_page) {
+  // The way to the member's folder is not a place of the history; the
+  // member's row at its end is.
+  const bool was_navigating = history_.Navigating();
+  history_.SetNavigating(true);
   // The tree shows the member's classification (all media when no tab has it).
   if (classification != tabs_->CurrentText()) tabs_->SelectText(classification);
   if (panel_page >= 0) {
@@ -59,7 +63,9 @@ void TfrmMain::ShowDupMember(EntryId id, const std::string& name, const std::str
     pgcView_->setCurrentIndex(0);
   }
   auto loc = browser_.LocationOf(id);
-  if (!loc || !SelectPath(loc->path)) return;
+  const bool found = loc && SelectPath(loc->path);
+  history_.SetNavigating(was_navigating);
+  if (!found) return;
   const int at = browser_.FindFileRow(name);
   if (at >= 0) {
     list_->SelectRow(at);

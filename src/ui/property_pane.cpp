@@ -13,6 +13,7 @@
 #include "platform/qt_convert.h"
 #include "ui/picture_page.h"
 #include "ui/property_rows_model.h"
+#include "ui/small_pie_panel.h"
 #include "ui/report_view.h"
 #include "ui/logic/property_pane_texts.h"
 
@@ -69,6 +70,8 @@ PropertyPane::PropertyPane(QWidget* parent) : QWidget(parent) {
   (new QVBoxLayout(pictures_))->addWidget(imgMediaPicture);
   charts_ = new QWidget(tabPropertyPages);
   charts_->setObjectName(QStringLiteral("tshChart"));
+  pnlPie = new SmallPiePanel(charts_);
+  (new QVBoxLayout(charts_))->addWidget(pnlPie);
   tabPropertyPages->addTab(pictures_, QFromCp932(PropertyUiText(PropertyUi::PicturePage)));
   tabPropertyPages->addTab(charts_, QFromCp932(PropertyUiText(PropertyUi::ChartPage)));
   split->setStretchFactor(0, 3);
@@ -94,6 +97,7 @@ void PropertyPane::SetView(const PropertyView& view) {
   lblPropertyName->setPalette(p);
   imgProperty->setPixmap(images_ ? images_(view_.image) : QPixmap());
   pnlReread->setVisible(view_.reread_banner);
+  pnlPie->SetEntries(view_.legend);
 }
 
 void PropertyPane::SetImageSource(std::function<QPixmap(int image)> source) {

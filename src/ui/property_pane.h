@@ -17,6 +17,7 @@ class QTreeView;
 namespace fv {
 
 class PictureView;
+class SmallPiePanel;
 class PropertyRowsModel;
 
 class PropertyPane : public QWidget {
@@ -47,6 +48,7 @@ class PropertyPane : public QWidget {
   QTreeView* lvProperty = nullptr;
   QTabWidget* tabPropertyPages = nullptr;
   PictureView* imgMediaPicture = nullptr;  // the page "画像"
+  SmallPiePanel* pnlPie = nullptr;         // the page "グラフ"
 
  private:
   PropertyView view_;

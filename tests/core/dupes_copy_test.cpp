@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dupes/detail_copy.h"
+#include "dupes/detail_sort.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "settings/settings.h"
@@ -154,6 +155,47 @@ TEST_F(DupSubClipbordTest, RowsFromMemberRecords) {
   dialog.Open(DetailGrid::GridView2, false);
   EXPECT_EQ(text::Cp932ToUtf8(dialog.BuildText({r})),
             "名前,更新日時,サイズ,メディア名,分類,保管場所,保管詳細\r\n\"x.mp3\",,4294967295,\"ディスク\",\"音楽\",\"A\",\"B\"\r\n");
+}
+
+
+TEST(DetailOrderTest, HeaderClicksOrderTheRowsAndTiesKeepStoreOrder) {
+  auto row = [](int no, const char* name, std::uint32_t dos_time, const char* time, std::uint32_t size) {
+    DetailRow r;
+    r.no = no;
+    r.name = Sj(name);
+    r.dos_time = dos_time;
+    r.time = time;
+    r.size = size;
+    return r;
+  };
+  // Times whose text order is not their order (day first).
+  const std::vector<DetailRow> rows = {row(1, "b.txt", 0x5A210000, "01/01/2025", 30),
+                                       row(2, "A.txt", 0x58210000, "01/01/2024", 5),
+                                       row(3, "c.txt", 0x5A420000, "02/02/2025", 30),
+                                       row(4, "a.TXT", 0x58210000, "01/01/2024", 100)};
+  DetailSort sort;
+  EXPECT_EQ(DetailOrder(rows, sort), (std::vector<std::size_t>{0, 1, 2, 3}));
+  struct Case {
+    DetailColumn column;
+    std::vector<std::size_t> order;
+  };
+  for (const Case& c : std::vector<Case>{{DetailColumn::Name, {1, 3, 0, 2}},  // case ignored, tie in store order
+                                         {DetailColumn::Time, {1, 3, 0, 2}},
+                                         {DetailColumn::Size, {1, 0, 2, 3}},
+                                         {DetailColumn::No, {0, 1, 2, 3}}}) {
+    DetailSort s;
+    s.Click(c.column);
+    EXPECT_EQ(DetailOrder(rows, s), c.order) << static_cast<int>(c.column);
+  }
+  // The same header again: the other way round, ties still in store order.
+  sort.Click(DetailColumn::Size);
+  sort.Click(DetailColumn::Size);
+  EXPECT_TRUE(sort.descending);
+  EXPECT_EQ(DetailOrder(rows, sort), (std::vector<std::size_t>{3, 0, 2, 1}));
+  // Another header starts ascending.
+  sort.Click(DetailColumn::Name);
+  EXPECT_FALSE(sort.descending);
+  EXPECT_TRUE(DetailOrder({}, sort).empty());
 }
 
 }  // namespace

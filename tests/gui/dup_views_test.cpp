@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,12 @@ TEST_F(DupViewsTest, MemberJumpsToItsRowAndThePanelFollowsTheFileList) {
   EXPECT_EQ(SelectedFileName(), QStringLiteral("A.TXT"));
   // The path of the member's medium was filled in: folders without the medium.
   EXPECT_EQ(w->DupPage().Details().Rows()[static_cast<std::size_t>(hd2)].path, "keep\\");
+  // The history has the member's row, not the folders on the way to it.
+  const auto& items = w->history().Items();
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back().id, MakeEntryId(1, 3));
+  EXPECT_EQ(items.back().caption, "A.TXT");
+  for (const auto& item : items) EXPECT_NE(item.id, -MakeEntryId(1, 1));
 
   // The panel shows the kind with the selected file's row current.
   DupDetailPanel& panel = w->DupPanel();
@@ -204,6 +211,31 @@ TEST_F(DupViewsTest, MemberJumpsToItsRowAndThePanelFollowsTheFileList) {
   QCoreApplication::processEvents();
   EXPECT_EQ(SelectedFileName(), QStringLiteral("y_photo.png"));
   EXPECT_EQ(panel.Words()->tabText(panel.Words()->currentIndex()), QStringLiteral("photo"));
+}
+
+TEST_F(DupViewsTest, DetailGridKeepsTheOrderOfTheLastClickedHeader) {
+  Pages()->setCurrentWidget(&w->DupPage());
+  w->DupPage().SelectKind(0);
+  QTreeView* detail = C<QTreeView>("GridView2");
+  DetailModel& model = w->DupPage().Details();
+  const int medium_col = model.ColumnOf(static_cast<int>(dupes::DetailColumn::Medium));
+  auto media = [&] {
+    QStringList m;
+    for (int r = 0; r < model.rowCount(); ++r) m << model.index(r, medium_col).data().toString();
+    return m;
+  };
+  ASSERT_EQ(model.rowCount(), 2);
+  detail->setCurrentIndex(model.index(1, 2));
+  const EntryId selected = model.IdAt(1);
+  emit detail->header()->sectionClicked(medium_col);
+  EXPECT_EQ(media(), QStringList({"DISC1", "HD2"}));
+  emit detail->header()->sectionClicked(medium_col);
+  EXPECT_EQ(media(), QStringList({"HD2", "DISC1"}));
+  EXPECT_EQ(model.IdAt(detail->currentIndex().row()), selected);  // the selection moved with its row
+  // Another kind, then back: filled again in the chosen order.
+  w->DupPage().SelectKind(1);
+  w->DupPage().SelectKind(0);
+  EXPECT_EQ(media(), QStringList({"HD2", "DISC1"}));
 }
 
 TEST_F(DupViewsTest, DetailCopyProposesTheCsvNameAndAppendsTheExtension) {
