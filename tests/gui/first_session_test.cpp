@@ -317,7 +317,11 @@ TEST_F(FirstSession, FromTheFirstStartToTheSameStateAfterARestart) {
   EXPECT_EQ(TheCatalog().CatalogPath(), home + "/mine.fvd");
   EXPECT_EQ(TreeCaption(*w), QStringLiteral("docs"));
   EXPECT_EQ(w->CurrentNodeId(), place);
-  EXPECT_EQ(w->history().BackHint(), back_hint);
+  // Only the newest items are kept, so the count in the hint may shrink;
+  // the step back still leads where it led.
+  const std::string hint = w->history().BackHint();
+  EXPECT_EQ(hint.substr(hint.find(']')), back_hint.substr(back_hint.find(']')));
+  EXPECT_EQ(w->history().Position() + 1, static_cast<int>(w->history().Items().size()));
   list = w->List().Model();
   EXPECT_EQ(Cell(list, RowNamed(list, "report.txt"), kFileColComment), QStringLiteral("締切は月末"));
   EXPECT_TRUE(list->index(RowNamed(list, "notes.txt"), 0).data(kMarkRole).toBool());
