@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   fv::SingleInstance guard("EX_Ferrovan");
   if (guard.OtherInstanceRunning()) {
     QCoreApplication core(argc, argv);
-    fv::QtInstanceChannel(channel_path).Send(request, 3000);
+    fv::QtInstanceChannel(channel_path).Send(request, 5000);
     return 0;
   }
 

@@ -70,7 +70,6 @@ void TfrmMain::TryHandOff() {
       return;
     case HandOffAction::Open:
       handoff_file_.clear();
-      pgcMain_->setCurrentIndex(0);
       TheLifecycle().OpenCatalogAt(file);
       RefreshCommands();
       return;

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTreeView>
+#include <atomic>
 #include <thread>
 
 #include "catalog/catalog.h"
@@ -32,14 +33,14 @@ bool WaitFor(F done, int ms = 5000) {
 // Sends from a thread of its own, as a second process would, while this
 // thread runs the receiving side's event loop.
 bool SendFromAnotherThread(const std::string& path, const InstanceRequest& r, int timeout_ms = 3000) {
-  bool sent = false, finished = false;
+  std::atomic<bool> sent{false}, finished{false};
   std::thread t([&] {
     sent = QtInstanceChannel(path).Send(r, timeout_ms);
     finished = true;
   });
-  WaitFor([&] { return finished; }, timeout_ms + 2000);
+  WaitFor([&] { return finished.load(); }, timeout_ms + 2000);
   t.join();
-  return sent;
+  return sent.load();
 }
 
 TEST(InstanceChannel, ARequestReachesTheListeningEndUnchanged) {
