@@ -147,10 +147,33 @@ std::string CatalogLifecycle::ChooseStartupCatalog() {
   return result;
 }
 
-bool CatalogLifecycle::OpenStartupCatalog() {
+bool CatalogLifecycle::OpenStartupCatalog(const std::string& requested) {
   display_path_.clear();
+  keeps_history_ = true;
+  const std::string last = DecodeHistoryPath(ReadSettingString(SettingKey::REG_OpenHist01));
+  if (!requested.empty()) {
+    // The catalog the program was started with; one that is not there is
+    // not created behind the user's back. Either way the usual choice
+    // follows when it cannot be opened.
+    if (!Platform().files->Exists(requested)) {
+      Ask(LoadFailureText(requested, LoadFailure::Missing), MsgIcon::Error, MsgButtons::Ok);
+    } else if (!cat_.LoadCatalog(requested)) {
+      Ask(LoadFailureText(requested, cat_.LastLoadFailure()), MsgIcon::Error, MsgButtons::Ok);
+    } else {
+      display_path_ = requested;
+      cat_.LoadLongNameFile();
+      RememberCatalog(requested);
+      // The places of the browsing history belong to the last catalog.
+      keeps_history_ = requested == last;
+      UpdateOptimiseButton();
+      Hook(hooks.updateDupLikeViews);
+      Hook(hooks.rebuildTree);
+      return true;
+    }
+  }
   std::string path = ChooseStartupCatalog();
   if (path.empty()) return false;
+  keeps_history_ = path == last;
   RememberCatalog(path);
   for (;;) {
     if (cat_.LoadCatalog(path)) {
@@ -168,6 +191,7 @@ bool CatalogLifecycle::OpenStartupCatalog() {
     const std::optional<std::string> chosen = Platform().dialogs->OpenFile(req);
     if (!chosen || chosen->empty()) return false;
     path = *chosen;
+    keeps_history_ = path == last;
     display_path_ = path;
     RememberCatalog(path);
   }
@@ -193,23 +217,38 @@ void CatalogLifecycle::OpenCatalogCommand() {
     Hook(hooks.resetHistory);
     return;
   }
+  OpenChosen(*path);
+}
+
+bool CatalogLifecycle::OpenCatalogAt(const std::string& path) {
+  if (path.empty() || (hooks.workersRunning && hooks.workersRunning())) return false;
+  // Named, not chosen in the dialog: a file that is not there is not made.
+  if (!Platform().files->Exists(path)) {
+    Ask(LoadFailureText(path, LoadFailure::Missing), MsgIcon::Error, MsgButtons::Ok);
+    return false;
+  }
+  return OpenChosen(path);
+}
+
+bool CatalogLifecycle::OpenChosen(const std::string& path) {
   const std::string previous_display = display_path_;
-  display_path_ = *path;
+  display_path_ = path;
   Hook(hooks.switchTreeToFirstTab);
   Hook(hooks.clearDupView);
   Hook(hooks.clearLikeView);
-  if (!cat_.LoadCatalog(*path)) {
+  if (!cat_.LoadCatalog(path)) {
     // The open catalog stays as it was; so does what is shown of it.
     display_path_ = previous_display;
-    Ask(LoadFailureText(*path, cat_.LastLoadFailure()), MsgIcon::Error, MsgButtons::Ok);
-    return;
+    Ask(LoadFailureText(path, cat_.LastLoadFailure()), MsgIcon::Error, MsgButtons::Ok);
+    return false;
   }
   cat_.LoadLongNameFile();
   UpdateOptimiseButton();
   Hook(hooks.rebuildTree);
-  RememberCatalog(*path);
+  RememberCatalog(path);
   Hook(hooks.updateDupLikeViews);
   Hook(hooks.resetHistory);
+  return true;
 }
 
 std::string LoadFailureText(const std::string& path, LoadFailure why) {

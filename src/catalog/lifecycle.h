@@ -56,9 +56,18 @@ class CatalogLifecycle {
   // the user cancelled.
   std::string ChooseStartupCatalog();
   // Window creation's catalog steps: choose, remember, load (or create).
-  // False when the program must end.
-  bool OpenStartupCatalog();
+  // False when the program must end. requested: the catalog the program
+  // was started with (native, absolute); when it cannot be opened the user
+  // is told why and the usual choice follows.
+  bool OpenStartupCatalog(const std::string& requested = {});
+  // False when the catalog opened at start-up is not the one opened last,
+  // so the saved browsing history names places of another catalog.
+  bool StartupKeepsHistory() const { return keeps_history_; }
   void OpenCatalogCommand();
+  // The open command for a catalog named without the dialog (a file handed
+  // over by a later start): a file that is not there is reported, not
+  // created. True when it was opened.
+  bool OpenCatalogAt(const std::string& path);
   void NewCatalogCommand() { CreateCatalogAt(std::string()); }
   // Creates and opens a catalog (empty path: ask with the save dialog).
   bool CreateCatalogAt(const std::string& path);
@@ -97,6 +106,8 @@ class CatalogLifecycle {
   // Creates at path (".fvd" appended when missing); the path created, or
   // nothing.
   std::optional<std::string> CreateAt(const std::string& path);
+  // The open command's steps after the file was chosen.
+  bool OpenChosen(const std::string& path);
   void Hook(const std::function<void()>& f) {
     if (f) f();
   }
@@ -106,6 +117,7 @@ class CatalogLifecycle {
 
   Catalog& cat_;
   bool busy_ = false;
+  bool keeps_history_ = true;
   std::string display_path_;
 };
 

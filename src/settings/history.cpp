@@ -28,12 +28,16 @@ void BrowsingHistory::ResetHistory() {
   items_.assign(1, Item{kCatalogId, "Ferrovan"});
   position_ = 0;
   last_magnitude_ = kCatalogId;
+  last_catalog_ = true;
   RefreshHints();
 }
 
 void BrowsingHistory::RecordPlace(std::int32_t id, const std::string& caption) {
   if (navigating_) return;
-  if (Magnitude(id) == last_magnitude_) return;
+  // The catalog (1) and the first entry of the first medium (-1 as a tree
+  // node) share their magnitude but are two places.
+  if (Magnitude(id) == last_magnitude_ && (id == kCatalogId) == last_catalog_) return;
+  last_catalog_ = id == kCatalogId;
   last_magnitude_ = static_cast<std::int32_t>(Magnitude(id) > INT32_MAX ? INT32_MAX : Magnitude(id));
   if (!items_.empty() && position_ + 1 < static_cast<int>(items_.size()))
     items_.erase(items_.begin() + position_ + 1, items_.end());
@@ -59,7 +63,9 @@ void BrowsingHistory::Step(int delta) {
 // the tree as minus 0) leads to that medium like any other tree node.
 void BrowsingHistory::Navigate(std::int32_t id) {
   const std::int64_t magnitude = Magnitude(id);
-  if (magnitude == kCatalogId) {
+  // Only the catalog's own identifier leads to the top node; -1 is the tree
+  // node of entry 1 of medium 0.
+  if (id == kCatalogId) {
     if (hooks.select_catalog_node) hooks.select_catalog_node();
     return;
   }
@@ -156,6 +162,7 @@ BrowsingHistory::LoadResult BrowsingHistory::LoadHistory(const std::string& path
   r.loaded = static_cast<int>(items_.size());
   r.kind = LoadResult::Loaded;
   position_ = items_.empty() ? 0 : static_cast<int>(items_.size()) - 1;
+  last_catalog_ = last_magnitude_ == kCatalogId && !items_.empty() && items_.back().id == kCatalogId;
   RefreshHints();
   return r;
 }

@@ -93,6 +93,7 @@ class BrowsingHistory {
   std::vector<Item> items_;
   int position_ = 0;
   std::int32_t last_magnitude_ = 0;
+  bool last_catalog_ = false;  // the place recorded last is the catalog
   bool navigating_ = false;
   bool stepping_ = false;
   std::string back_hint_, forward_hint_;

@@ -372,7 +372,8 @@ void TfrmMain::Busy(bool on) {
 
 void TfrmMain::Start() {
   layout_ = MainLayout::Read();
-  if (history_.LoadHistory().kind != BrowsingHistory::LoadResult::Loaded) history_.ResetHistory();
+  if (!TheLifecycle().StartupKeepsHistory() || history_.LoadHistory().kind != BrowsingHistory::LoadResult::Loaded)
+    history_.ResetHistory();
   started_ = false;
   property_->imgMediaPicture->SetStarting(true);
   TheLifecycle().UpdateOptimiseButton();

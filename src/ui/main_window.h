@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "browse/hierarchy.h"
+#include "platform/instance_channel.h"
 #include "settings/history.h"
 #include "ui/logic/command_map.h"
 #include "ui/logic/main_layout.h"
@@ -85,6 +86,9 @@ class TfrmMain : public QMainWindow {
   WindowState State() const;
   // Re-applies the enabling rules (after busy, catalog, selection changes).
   void RefreshCommands();
+  // A later start of the program: the window comes to the front and opens
+  // the file it names, as the open command would.
+  void HandOff(const InstanceRequest& r);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -128,6 +132,9 @@ class TfrmMain : public QMainWindow {
   void ShowDupPages();
   void RefreshDupPanel();
   void ShowDupMember(EntryId id, const std::string& name, const std::string& classification, int panel_page);
+  // Requests of later starts.
+  void BringToFront(const std::string& activation_token);
+  void TryHandOff();
 
   std::unique_ptr<CommandActions> commands_;
   std::unique_ptr<Launcher> launcher_;
@@ -143,6 +150,8 @@ class TfrmMain : public QMainWindow {
   bool started_ = true;  // false from Start until the first showing
   EntryId pending_entry_ = -1;  // the history's place being shown
   bool busy_ = false;
+  std::string handoff_file_;  // waiting to be opened
+  bool handoff_retry_ = false;
 
   QTabWidget* pgcMain_ = nullptr;
   QTabWidget* pgcView_ = nullptr;

@@ -119,6 +119,22 @@ TEST_F(HistoryTest, StepNavigatesThroughTheHooks) {
   EXPECT_EQ(h.Items().size(), 4u);
 }
 
+TEST_F(HistoryTest, TheCatalogAndTheFirstFolderOfTheFirstMediumAreTwoPlaces) {
+  // Entry 1 of medium 0 selected in the tree is recorded as -1, the
+  // catalog as 1.
+  h.ResetHistory();
+  h.RecordPlace(-1, "first folder");
+  h.RecordPlace(1, "Ferrovan");
+  h.RecordPlace(-1, "first folder");
+  ASSERT_EQ(h.Items().size(), 4u);
+  calls.clear();
+  h.Step(-1);
+  EXPECT_EQ(calls, "catalog;");
+  calls.clear();
+  h.Step(-1);
+  EXPECT_EQ(calls, "forget;go(1);open;");
+}
+
 TEST_F(HistoryTest, HintCaptionsAreCutTo100Bytes) {
   h.ResetHistory();
   const std::string long_name = Sj(std::string(99, 'a') + "あいう");
