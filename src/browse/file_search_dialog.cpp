@@ -163,6 +163,8 @@ TfrmFileSearch::TfrmFileSearch(QWidget* parent) : QDialog(parent) {
   ls->addWidget(cmdSizeMax_, 2, 0);
   ls->addWidget(txtSizeMax_, 2, 1);
   ls->addWidget(lblSizeMax_, 2, 2);
+  // Row by row: each button before its own box.
+  setTabOrder(cmdSizeMin_, txtSizeMin_);
 
   // The date group.
   auto* gDate = Named(new QGroupBox(this), "grpDateTime");

@@ -125,6 +125,7 @@ TfrmEnvClipbord::TfrmEnvClipbord(QWidget* parent) : QDialog(parent) {
   // The example
   txtExample = Named(new QPlainTextEdit(this), "txtExample");
   txtExample->setReadOnly(true);
+  txtExample->setTabChangesFocus(true);
   txtExample->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtExample->setTabStopDistance(txtExample->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
   txtExample->setMinimumHeight(txtExample->fontMetrics().lineSpacing() * 9);

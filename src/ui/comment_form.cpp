@@ -66,6 +66,9 @@ TfrmComment::TfrmComment(Catalog& cat, SelectedRows selected, QWidget* parent)
   auto* textGroup = new QGroupBox(QFromCp932(CommentUiText(CommentUi::TextGroup)), this);
   txtCommentText = new QPlainTextEdit(textGroup);
   txtCommentText->setObjectName(QStringLiteral("txtCommentText"));
+  // Tab moves on to the buttons; a tab would split the comment's columns
+  // in the tab-separated listings anyway.
+  txtCommentText->setTabChangesFocus(true);
   cmdRegister = new QPushButton(QFromCp932(CommentUiText(CommentUi::Register)), textGroup);
   cmdRegister->setObjectName(QStringLiteral("cmdRegister"));
   cmdRegister->setAutoDefault(false);
