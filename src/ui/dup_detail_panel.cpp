@@ -17,6 +17,7 @@
 #include "platform/timefmt.h"
 #include "ui/command_actions.h"
 #include "ui/dup_result_page.h"
+#include "ui/keyboard_menu.h"
 #include "ui/report_view.h"
 
 namespace fv {
@@ -43,6 +44,7 @@ DupDetailPanel::DupDetailPanel(dupes::ResultStore& dup, dupes::ResultStore& like
     g->setColumnWidth(model->ColumnOf(static_cast<int>(dupes::DetailColumn::Name)), 200);
     g->setColumnWidth(model->ColumnOf(static_cast<int>(dupes::DetailColumn::Time)), 150);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
+    EnableKeyboardMenu(g);
     auto* menu = new QMenu(g);
     menu->setObjectName(QStringLiteral("mnu%1").arg(QString::fromLatin1(name)));
     QAction* show = menu->addAction(U("ListViewに表示[ダブルクリック](&O)"));

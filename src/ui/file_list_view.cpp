@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/qt_convert.h"
+#include "ui/keyboard_menu.h"
 #include "ui/list_item_dialog.h"
 #include "ui/list_cell_delegate.h"
 #include "ui/size_bar_delegate.h"
@@ -139,6 +140,7 @@ void FileListView::Build(const QString& name) {
     v->setSelectionMode(QAbstractItemView::ExtendedSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
+    EnableKeyboardMenu(v);
     connect(v, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { emit rowActivated(i.row()); });
     connect(v, &QWidget::customContextMenuRequested, this,
             [this, v](const QPoint& pos) { emit contextMenuRequested(v->viewport()->mapToGlobal(pos)); });

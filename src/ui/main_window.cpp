@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 #include "ui/dup_result_page.h"
+#include "ui/keyboard_menu.h"
 #include "ui/dup_detail_panel.h"
 
 #include <QAction>
@@ -156,8 +157,10 @@ void TfrmMain::BuildRegions() {
   connect(mediaMenu, &QMenu::aboutToShow, this, [this] { RefreshCommands(); });
   auto popMedia = [mediaMenu](QWidget* from, const QPoint& p) { mediaMenu->popup(from->mapToGlobal(p)); };
   connect(tree_, &QWidget::customContextMenuRequested, this,
-          [this, popMedia](const QPoint& p) { popMedia(tree_, p); });
+          [this, popMedia](const QPoint& p) { popMedia(tree_->viewport(), p); });
+  EnableKeyboardMenu(tree_);
   tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
+  EnableKeyboardMenu(tabs_);
   connect(tabs_, &QWidget::customContextMenuRequested, this,
           [this, popMedia](const QPoint& p) { popMedia(tabs_, p); });
   connect(tabs_, &ClassTabs::Changed, this, [this](int i) { TabChange(i); });

@@ -16,6 +16,7 @@
 
 #include "platform/qt_convert.h"
 #include "ui/chart_background_dialog.h"
+#include "ui/keyboard_menu.h"
 #include "ui/size_chart_view.h"
 
 namespace fv {
@@ -139,6 +140,9 @@ void SizeChartPages::BuildBarPage(QAction* up) {
 
   chtBar = new BarChartView(barPage_);
   chtBar->SetChart(&chart_);
+  // Tab reaches the chart, whose pop-up menu then opens from the keyboard.
+  chtBar->setFocusPolicy(Qt::StrongFocus);
+  EnableKeyboardMenu(chtBar);
   barView_ = chtBar;
   chtBar->SetStyle(switches_.Style());
   chtBar->SetOrthogonal(switches_.Orthogonal());

@@ -17,8 +17,14 @@
 #include <QRadioButton>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTreeView>
+#include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "browse/file_search_dialog.h"
@@ -46,7 +52,13 @@
 #include "ui/logic/column_layout.h"
 #include "ui/logic/file_copier.h"
 #include "ui/logic/launch.h"
+#include "ui/logic/command_map.h"
 #include "ui/main_window.h"
+#include "ui/size_chart_pages.h"
+#include "ui/size_chart_view.h"
+#include "ui/search_page.h"
+#include "ui/file_list_view.h"
+#include "ui/command_actions.h"
 
 namespace fv::test {
 namespace {
@@ -269,19 +281,136 @@ TEST_F(KeyboardTest, DialogsTabThroughTheirControlsInLayoutOrder) {
                            qobject_cast<QLineEdit*>(x) ||
                            (qobject_cast<QAbstractItemView*>(x) && !qobject_cast<QHeaderView*>(x)) ||
                            qobject_cast<QTabBar*>(x) || qobject_cast<QPlainTextEdit*>(x);
-      if (control && x->isVisibleTo(d) && !x->focusProxy())
+      if (control && x->isVisibleTo(d) && !x->focusProxy()) {
         EXPECT_TRUE(x->focusPolicy() & Qt::TabFocus) << Name(x).toStdString();
+      }
       // Tab leaves a text box instead of being typed into it.
-      if (auto* text = qobject_cast<QPlainTextEdit*>(x)) EXPECT_TRUE(text->tabChangesFocus()) << Name(x).toStdString();
+      if (auto* text = qobject_cast<QPlainTextEdit*>(x)) {
+        EXPECT_TRUE(text->tabChangesFocus()) << Name(x).toStdString();
+      }
     }
     // A label that names an access key passes the focus to its control.
     for (QLabel* l : d->findChildren<QLabel*>()) {
       const QString t = l->text();
       const qsizetype amp = t.indexOf(QLatin1Char('&'));
-      if (l->textFormat() != Qt::RichText && amp >= 0 && amp + 1 < t.size() && t[amp + 1] != QLatin1Char('&'))
+      if (l->textFormat() != Qt::RichText && amp >= 0 && amp + 1 < t.size() && t[amp + 1] != QLatin1Char('&')) {
         EXPECT_NE(l->buddy(), nullptr) << Name(l).toStdString() << " " << t.toStdString();
+      }
     }
     d->hide();
+  }
+}
+
+// Menus: every item has an access key or a shortcut, and every command of
+// a tool bar can also be reached from a menu or by its own keys.
+TEST_F(KeyboardTest, EveryCommandHasAKeyboardRoute) {
+  TfrmMain w;
+  w.Start();
+  // Items whose captions carry no access key; the arrow keys reach them.
+  const QStringList keyless = {U("ファイル名[シンプル版]"), U("フルパス名[シンプル版]")};
+  std::function<void(QMenu*)> check = [&](QMenu* m) {
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator()) continue;
+      if (a->menu()) check(a->menu());
+      if (keyless.contains(a->text())) continue;
+      EXPECT_TRUE(a->text().contains(QLatin1Char('&')) || !a->shortcut().isEmpty()) << a->text().toStdString();
+    }
+  };
+  for (QAction* top : w.menuBar()->actions()) {
+    EXPECT_TRUE(top->text().contains(QLatin1Char('&'))) << top->text().toStdString();
+    check(top->menu());
+  }
+  // (The chart's bar styles carry no access keys either; arrows reach them.)
+  for (const char* name : {"mnuMediaPopup", "mnuListPopup", "mnuSearchPopup"})
+    if (auto* m = Child<QMenu>(w, name)) check(m);
+
+  for (const CommandRow& row : CommandTable()) {
+    const bool tool = row.place == Place::MainTools || row.place == Place::TreeTools ||
+                      row.place == Place::ListTools || row.place == Place::PropertyTools ||
+                      row.place == Place::SearchTools;
+    if (!tool || row.hidden || !row.shortcut.empty()) continue;
+    bool in_menu = false;
+    for (const CommandRow& other : CommandTable())
+      in_menu |= other.cmd == row.cmd && &other != &row && other.place != Place::MainTools &&
+                 other.place != Place::TreeTools && other.place != Place::ListTools &&
+                 other.place != Place::PropertyTools && other.place != Place::SearchTools;
+    EXPECT_TRUE(in_menu) << row.caption;
+  }
+  // No key is given to two commands that can be active at once (Qt would
+  // then run neither); the media pop-up only shows its menu-bar keys.
+  std::map<std::string, const CommandRow*> keys;
+  for (const CommandRow& row : CommandTable()) {
+    if (row.shortcut.empty() || row.place == Place::MediaPopup) continue;
+    auto [it, fresh] = keys.emplace(row.shortcut, &row);
+    EXPECT_TRUE(fresh || it->second->cmd == row.cmd) << row.shortcut << " " << row.caption;
+  }
+  // The keys of the list tool bar's switches work while it is shown.
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QCoreApplication::processEvents();
+  for (Cmd c : {Cmd::ShowDup, Cmd::ShowComment}) {
+    QAction* a = w.Commands().At(c, Place::ListTools);
+    const bool before = a->isChecked();
+    const QKeyCombination key = a->shortcut()[0];
+    QTest::keyClick(&w, key.key(), key.keyboardModifiers());
+    EXPECT_NE(a->isChecked(), before) << a->text().toStdString();
+  }
+}
+
+// The Menu key and Shift+F10 open a view's pop-up menu at its current item.
+TEST_F(KeyboardTest, PopUpMenusOpenFromTheKeyboardAtTheCurrentItem) {
+  TfrmMain w;
+  w.Start();
+  w.resize(900, 600);
+  w.show();
+  QCoreApplication::processEvents();
+  auto* main_pages = Child<QTabWidget>(w, "pgcMain");
+  auto* view_pages = Child<QTabWidget>(w, "pgcView");
+  ASSERT_TRUE(main_pages && view_pages);
+  struct Case {
+    const char* menu;
+    std::function<QWidget*()> show;  // shows the page, returns the widget
+  };
+  const Case cases[] = {
+      {"mnuMediaPopup", [&]() -> QWidget* { return Child<QTreeView>(w, "TreeView1"); }},
+      {"mnuListPopup", [&]() -> QWidget* { return w.List().DetailsView(); }},
+      {"mnuSearchPopup",
+       [&]() -> QWidget* {
+         main_pages->setCurrentWidget(&w.Search());
+         return w.Search().List().DetailsView();
+       }},
+      {"mnuBarStyle",
+       [&]() -> QWidget* {
+         main_pages->setCurrentIndex(0);
+         view_pages->setCurrentWidget(w.Charts().BarPage());
+         return w.Charts().chtBar;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    QWidget* target = c.show();
+    auto* menu = Child<QMenu>(w, c.menu);
+    ASSERT_TRUE(target && menu);
+    QCoreApplication::processEvents();
+    // Where the menu belongs, in screen coordinates.
+    QRect at(target->mapToGlobal(QPoint(0, 0)), target->size());
+    if (auto* view = qobject_cast<QAbstractItemView*>(target)) {
+      if (view->model()->rowCount() > 0) view->setCurrentIndex(view->model()->index(view->model()->rowCount() - 1, 0));
+      const QRect item = view->visualRect(view->currentIndex());
+      at = item.isValid() ? QRect(view->viewport()->mapToGlobal(item.topLeft()), item.size())
+                          : QRect(view->viewport()->mapToGlobal(QPoint(0, 0)), QSize(4, 4));
+    }
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1), target->mapToGlobal(QPoint(1, 1)));
+    QKeyEvent shift_f10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    for (QEvent* e : {static_cast<QEvent*>(&menu_key), static_cast<QEvent*>(&shift_f10)}) {
+      QApplication::sendEvent(target, e);
+      ASSERT_TRUE(menu->isVisible()) << e->type();
+      // Near the screen's edge the menu moves sideways, never off the row.
+      EXPECT_TRUE(menu->y() >= at.top() && menu->y() <= at.bottom() && menu->x() <= at.right())
+          << menu->x() << "," << menu->y() << " not at " << at.x() << "," << at.y() << " " << at.width() << "x"
+          << at.height();
+      menu->hide();
+    }
   }
 }
 

@@ -1,0 +1,48 @@
+#include "ui/keyboard_menu.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QObject>
+
+namespace fv {
+
+namespace {
+
+// Where the menu opens, in the coordinates of a mouse request.
+QPoint MenuPoint(QWidget* w) {
+  auto* view = qobject_cast<QAbstractItemView*>(w);
+  if (!view) return w->rect().center();
+  const QRect area = view->viewport()->rect();
+  const QRect item = view->visualRect(view->currentIndex()).intersected(area);
+  if (item.isEmpty()) return area.topLeft();
+  // Below the start of the item's text, as a click on it would.
+  return QPoint(item.left() + qMin(item.width() / 2, 24), item.center().y());
+}
+
+class KeyboardMenu : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(obj);
+    if (w->contextMenuPolicy() != Qt::CustomContextMenu) return false;
+    bool ask = false;
+    if (e->type() == QEvent::ContextMenu)
+      ask = static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard;
+    else if (e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      ask = k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier;
+    }
+    if (!ask) return false;
+    emit w->customContextMenuRequested(MenuPoint(w));
+    return true;
+  }
+};
+
+}  // namespace
+
+void EnableKeyboardMenu(QWidget* w) { w->installEventFilter(new KeyboardMenu(w)); }
+
+}  // namespace fv
