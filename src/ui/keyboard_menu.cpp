@@ -33,7 +33,11 @@ class KeyboardMenu : public QObject {
       ask = static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard;
     else if (e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
-      ask = k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier;
+      // Shift+F10 always; the Menu key where the platform sends it as a
+      // plain key (under X11 it comes as the context menu event above, and
+      // the key itself then goes to the menu already open).
+      ask = (k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier) ||
+            (k->key() == Qt::Key_Menu && k->modifiers() == Qt::NoModifier);
     }
     if (!ask) return false;
     emit w->customContextMenuRequested(MenuPoint(w));

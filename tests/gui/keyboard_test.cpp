@@ -402,7 +402,9 @@ TEST_F(KeyboardTest, PopUpMenusOpenFromTheKeyboardAtTheCurrentItem) {
     }
     QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(1, 1), target->mapToGlobal(QPoint(1, 1)));
     QKeyEvent shift_f10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
-    for (QEvent* e : {static_cast<QEvent*>(&menu_key), static_cast<QEvent*>(&shift_f10)}) {
+    QKeyEvent plain_menu_key(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    for (QEvent* e : {static_cast<QEvent*>(&menu_key), static_cast<QEvent*>(&shift_f10),
+                      static_cast<QEvent*>(&plain_menu_key)}) {
       QApplication::sendEvent(target, e);
       ASSERT_TRUE(menu->isVisible()) << e->type();
       // Near the screen's edge the menu moves sideways, never off the row.
