@@ -6,22 +6,21 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabBar>
-#include <QDialog>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QRadioButton>
-#include <QLabel>
-#include <QTabWidget>
-#include <QTreeView>
 #include <QKeyEvent>
-#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -45,20 +44,20 @@
 #include "settings/env_dialog.h"
 #include "support/test_env.h"
 #include "ui/chart_background_dialog.h"
+#include "ui/command_actions.h"
 #include "ui/comment_form.h"
 #include "ui/copy_progress_dialog.h"
+#include "ui/file_list_view.h"
 #include "ui/fv_explorer_dialog.h"
 #include "ui/list_item_dialog.h"
 #include "ui/logic/column_layout.h"
+#include "ui/logic/command_map.h"
 #include "ui/logic/file_copier.h"
 #include "ui/logic/launch.h"
-#include "ui/logic/command_map.h"
 #include "ui/main_window.h"
+#include "ui/search_page.h"
 #include "ui/size_chart_pages.h"
 #include "ui/size_chart_view.h"
-#include "ui/search_page.h"
-#include "ui/file_list_view.h"
-#include "ui/command_actions.h"
 
 namespace fv::test {
 namespace {
@@ -175,9 +174,9 @@ class KeyboardTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardTest, DialogsTabThroughTheirControlsInLayoutOrder) {
+  std::vector<std::shared_ptr<void>> keep;  // what the dialogs work on; outlives them
   TfrmMain w;
   w.Start();
-  std::vector<std::shared_ptr<void>> keep;
   struct Case {
     const char* name;
     std::function<QDialog*()> make;
@@ -373,6 +372,7 @@ TEST_F(KeyboardTest, PopUpMenusOpenFromTheKeyboardAtTheCurrentItem) {
   };
   const Case cases[] = {
       {"mnuMediaPopup", [&]() -> QWidget* { return Child<QTreeView>(w, "TreeView1"); }},
+      {"mnuMediaPopup", [&]() -> QWidget* { return Child<QWidget>(w, "tabClassification"); }},
       {"mnuListPopup", [&]() -> QWidget* { return w.List().DetailsView(); }},
       {"mnuSearchPopup",
        [&]() -> QWidget* {
