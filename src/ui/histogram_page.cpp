@@ -117,6 +117,8 @@ HistogramPage::HistogramPage(Catalog& catalog, QWidget* parent) : QWidget(parent
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Whole rows are selected, so Tab leaves the grid; the arrows move in it.
+  grid_->setTabKeyNavigation(false);
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->verticalHeader()->setDefaultSectionSize(Histogram::kRowHeight);
   grid_->verticalHeader()->setMinimumSectionSize(Histogram::kRowHeight);
