@@ -339,7 +339,10 @@ TEST_F(KeyboardTest, EveryCommandHasAKeyboardRoute) {
   // then run neither); the media pop-up only shows its menu-bar keys.
   std::map<std::string, const CommandRow*> keys;
   for (const CommandRow& row : CommandTable()) {
-    if (row.shortcut.empty() || row.place == Place::MediaPopup) continue;
+    if (row.shortcut.empty()) continue;
+    const QKeySequence parsed(QString::fromLatin1(row.shortcut.c_str()));
+    EXPECT_TRUE(parsed.count() == 1 && parsed[0].key() != Qt::Key_unknown) << row.shortcut;
+    if (row.place == Place::MediaPopup) continue;
     auto [it, fresh] = keys.emplace(row.shortcut, &row);
     EXPECT_TRUE(fresh || it->second->cmd == row.cmd) << row.shortcut << " " << row.caption;
   }
