@@ -56,7 +56,7 @@ inline bool WriteDemoWmf(const QString& file) {
   record(0x0418, {450 + 50, 600 + 50, 450 - 50, 600 - 50});
   {
     // Object 5: a 90-unit bold font, then the caption in white.
-    std::string face("Arial");
+    std::string face("Helvetica");
     face.resize(32, '\0');
     std::vector<unsigned> font{90, 0, 0, 0, 700, 0, 0};
     for (std::size_t i = 0; i < face.size(); i += 2)
