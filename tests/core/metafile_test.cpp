@@ -36,8 +36,9 @@ TEST(MetafileTest, KindFromTheFirstBytes) {
 
 TEST(MetafileTest, HelperDrawsBothFormats) {
   HelperMetafileConverter helper(FERROVAN_METAFILE_HELPER);
+  // The large one fills the pipes both ways.
   for (const std::string& bytes : {test::RedRectangleWmf(2880, 1440), test::RedRectangleWmf(2880, 1440).substr(22),
-                                   test::RedRectangleEmf(200, 100)}) {
+                                   test::RedRectangleEmf(200, 100), test::RedRectangleWmf(2880, 1440, 20000)}) {
     const MetafileSvg svg = helper.ToSvg(bytes);
     EXPECT_TRUE(svg.Ok()) << svg.error;
     EXPECT_NE(svg.svg.find("<svg"), std::string::npos) << svg.svg;

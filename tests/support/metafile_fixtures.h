@@ -18,7 +18,8 @@ inline void Put32(std::string& s, std::uint32_t v) {
   Put16(s, v >> 16);
 }
 
-inline std::string RedRectangleWmf(int w, int h) {
+// `repeat` draws the rectangle that many times (a large file).
+inline std::string RedRectangleWmf(int w, int h, int repeat = 1) {
   std::string records;
   auto record = [&records](unsigned function, std::vector<int> params) {
     Put32(records, static_cast<std::uint32_t>(3 + params.size()));
@@ -29,7 +30,7 @@ inline std::string RedRectangleWmf(int w, int h) {
   record(0x020C, {h, w});             // SetWindowExt
   record(0x02FC, {0, 0x00FF, 0, 0});  // CreateBrushIndirect: solid red
   record(0x012D, {0});                // SelectObject
-  record(0x041B, {h, w, 0, 0});       // Rectangle
+  for (int i = 0; i < repeat; ++i) record(0x041B, {h, w, 0, 0});  // Rectangle
   record(0x0000, {});                 // end of file
   std::string s;
   Put32(s, 0x9AC6CDD7u);  // placeable header: bounds in 1/1440 inch
