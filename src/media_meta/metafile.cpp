@@ -1,5 +1,7 @@
 #include "media_meta/metafile.h"
 
+#include <unistd.h>
+
 #include <atomic>
 
 #include "platform/child_process.h"
@@ -58,7 +60,14 @@ MetafileSvg HelperMetafileConverter::ToSvg(std::string_view bytes) {
 
 std::string MetafileHelperName() { return "ferrovan-metafile"; }
 
-std::string DefaultMetafileHelperPath() { return ProgramDir() + "/" + MetafileHelperName(); }
+std::string DefaultMetafileHelperPath() {
+  // Beside the program in a build tree; installed, in bin/../libexec.
+  const std::string dir = ProgramDir();
+  const std::string beside = dir + "/" + MetafileHelperName();
+  const std::string installed = dir + "/../libexec/ferrovan/" + MetafileHelperName();
+  if (::access(beside.c_str(), X_OK) != 0 && ::access(installed.c_str(), X_OK) == 0) return installed;
+  return beside;
+}
 
 MetafileConverter& TheMetafileConverter() {
   if (MetafileConverter* c = g_converter.load()) return *c;

@@ -1,9 +1,9 @@
 #pragma once
 // Metafile pictures ("wmf", "emf") are drawn from SVG text that a converter
 // makes of the file's bytes. The converter the pictures use runs the
-// conversion in the helper program "ferrovan-metafile" (beside the running
-// program), so that a damaged file can at worst end that child process:
-// the metafile libraries may stop or crash their process on bad input.
+// conversion in the helper program "ferrovan-metafile", so that a damaged
+// file can at worst end that child process: the metafile libraries may
+// stop or crash their process on bad input.
 
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,8 @@ class HelperMetafileConverter : public MetafileConverter {
   int timeout_ms_;
 };
 
-// The helper program's file name and its path beside the running program.
+// The helper program's file name, and its path: beside the running program
+// (a build tree) or in the libexec folder of an installed one.
 std::string MetafileHelperName();  // "ferrovan-metafile"
 std::string DefaultMetafileHelperPath();
 
