@@ -18,6 +18,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   QProcess p;
   QStringList list;
   for (const std::string& a : args) list << QString::fromStdString(a);
+  // What the child says on its standard error is of no use to the caller.
+  p.setStandardErrorFile(QProcess::nullDevice());
   p.start(QString::fromStdString(program), list, QIODevice::ReadWrite);
   if (!p.waitForStarted(5000)) {
     r.err = p.errorString().toStdString();
@@ -57,7 +59,6 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   r.crashed = p.exitStatus() == QProcess::CrashExit;
   r.exit_code = r.crashed ? -1 : p.exitCode();
   r.out.assign(out.constData(), static_cast<std::size_t>(out.size()));
-  r.err = p.readAllStandardError().left(4096).toStdString();
   return r;
 }
 

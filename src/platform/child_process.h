@@ -16,8 +16,8 @@ struct ChildResult {
   bool crashed = false;    // ended by a signal
   bool overflow = false;   // wrote more than the output limit (killed)
   int exit_code = -1;      // when it ended normally
-  std::string out;         // standard output
-  std::string err;         // standard error (its first 4 KiB)
+  std::string out;         // standard output (standard error is dropped)
+  std::string err;         // why it could not be started
 };
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, std::string_view input,

@@ -60,7 +60,8 @@ TEST(MetafileTest, DamagedFilesGiveAReasonAndNoDrawing) {
   }
 }
 
-// A helper that dies, hangs or is missing gives an error in bounded time.
+// A helper that dies, hangs, floods its error output or is missing gives
+// an error in bounded time.
 TEST(MetafileTest, HelperFailuresStayInTheChild) {
   const std::string dir = test::MakeTempDir();
   auto script = [&dir](const std::string& name, const std::string& body) {
@@ -72,7 +73,8 @@ TEST(MetafileTest, HelperFailuresStayInTheChild) {
   const std::string wmf = test::RedRectangleWmf(2880, 1440);
   const std::string helpers[] = {script("crash", "kill -SEGV $$"), script("abort", "kill -ABRT $$"),
                                  script("exit1", "exit 1"), script("hang", "exec sleep 30"),
-                                 script("silent", "exit 0"), dir + "/missing"};
+                                 script("silent", "exit 0"), script("chatty", "head -c 4000000 /dev/zero >&2"),
+                                 dir + "/missing"};
   for (const std::string& h : helpers) {
     HelperMetafileConverter helper(h, 500);
     const auto start = std::chrono::steady_clock::now();
