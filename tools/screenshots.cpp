@@ -289,7 +289,21 @@ int main(int argc, char** argv) {
         Shot(&w, "main-reading");
         w.Reading().Stop();
       });
+      // On a busy machine the read may end before the picture: the question
+      // that follows a finished read (search for duplicates again?) is
+      // answered Yes instead of waiting for somebody to click it.
+      struct YesToQuestions : fv::Messages {
+        fv::Messages* screen = nullptr;
+        fv::MsgResult Show(const std::string& text, const std::string& caption, fv::MsgIcon icon,
+                           fv::MsgButtons buttons) override {
+          if (buttons == fv::MsgButtons::YesNo || buttons == fv::MsgButtons::YesNoCancel) return fv::MsgResult::Yes;
+          return screen->Show(text, caption, icon, buttons);
+        }
+      } yes_to_questions;
+      yes_to_questions.screen = fv::Platform().messages;
+      fv::Platform().messages = &yes_to_questions;
       w.Run(fv::Cmd::ReadMedium);
+      fv::Platform().messages = yes_to_questions.screen;
     } else {
       std::fprintf(stderr, "cannot read %s: %s\n", argv[3], err.c_str());
     }
