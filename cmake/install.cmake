@@ -9,13 +9,15 @@ if("$CACHE{CMAKE_INSTALL_DOCDIR}" STREQUAL "")
 endif()
 
 # Relocations read-only after start-up (full RELRO), as Debian links programs.
-foreach(program ferrovan ferrovan-cli)
+foreach(program ferrovan ferrovan-cli ferrovan-metafile)
   if(TARGET ${program})
     target_link_options(${program} PRIVATE "LINKER:-z,relro,-z,now")
   endif()
 endforeach()
 
 install(TARGETS ferrovan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The metafile converter the picture loader starts (bin/../libexec/ferrovan).
+install(TARGETS ferrovan-metafile RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ferrovan)
 
 # Manual pages and the Debian change log, compressed without a time stamp.
 set(FERROVAN_GZ_DIR ${CMAKE_BINARY_DIR}/gz)
@@ -56,8 +58,9 @@ endif()
 # A stripped install (the package) also drops the compilers' notes.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program ferrovan ferrovan-cli)
-      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+    foreach(program ${CMAKE_INSTALL_BINDIR}/ferrovan ${CMAKE_INSTALL_BINDIR}/ferrovan-cli
+                    ${CMAKE_INSTALL_LIBEXECDIR}/ferrovan/ferrovan-metafile)
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\")
       if(EXISTS \"\${file}\")
         execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment \"\${file}\")
       endif()
@@ -80,7 +83,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The X11 and offscreen platform plugins live outside the Qt libraries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, fonts-noto-cjk, eject")
+# The metafile library draws text with the URW fonts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n, fonts-noto-cjk, fonts-urw-base35, eject")
 # The first line is the synopsis; CPack indents the rest and marks the empty
 # line as a paragraph break.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop catalog of storage media

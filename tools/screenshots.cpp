@@ -49,6 +49,7 @@
 #include "ui/main_window.h"
 #include "dup_search_shots.h"
 #include "chart_shots.h"
+#include "metafile_shots.h"
 #include "ui/reading_controller.h"
 #include "ui/translations.h"
 
@@ -67,8 +68,8 @@ void Shot(QWidget* w, const QString& name) {
 // Runs a command that opens a modal window, takes its picture and closes it.
 // `more` may take further pictures of the window first.
 void ShotModal(const QString& name, const std::function<void()>& open,
-               const std::function<void(QWidget*)>& more = nullptr) {
-  QTimer::singleShot(300, [name, more] {
+               const std::function<void(QWidget*)>& more = nullptr, int delay_ms = 300) {
+  QTimer::singleShot(delay_ms, [name, more] {
     if (QWidget* m = QApplication::activeModalWidget()) {
       Shot(m, name);
       if (more) more(m);
@@ -115,6 +116,11 @@ void ShotPictures(fv::TfrmMain& w, const QString& dir) {
   if (auto* pane = w.findChild<QWidget*>("pnlProperty")) Shot(pane, "property-picture");
   Shot(&w, "main-picture");
   ShotModal(QStringLiteral("dialog-media-image"), [&w] { w.Run(fv::Cmd::PictureList); });
+  // The list again with a metafile linked instead, once it is drawn.
+  const QString drawing = dir + QStringLiteral("/disc-drawing.wmf");
+  if (!fv::WriteDemoWmf(drawing)) return;
+  fv::LinkPicture(fv::TheCatalog(), m, fv::text::Utf8ToCp932(drawing.toStdString()));
+  ShotModal(QStringLiteral("dialog-media-image-wmf"), [&w] { w.Run(fv::Cmd::PictureList); }, nullptr, 1500);
 }
 
 // The result pages with a kind and its members shown, the panel under the
@@ -283,7 +289,21 @@ int main(int argc, char** argv) {
         Shot(&w, "main-reading");
         w.Reading().Stop();
       });
+      // On a busy machine the read may end before the picture: the question
+      // that follows a finished read (search for duplicates again?) is
+      // answered Yes instead of waiting for somebody to click it.
+      struct YesToQuestions : fv::Messages {
+        fv::Messages* screen = nullptr;
+        fv::MsgResult Show(const std::string& text, const std::string& caption, fv::MsgIcon icon,
+                           fv::MsgButtons buttons) override {
+          if (buttons == fv::MsgButtons::YesNo || buttons == fv::MsgButtons::YesNoCancel) return fv::MsgResult::Yes;
+          return screen->Show(text, caption, icon, buttons);
+        }
+      } yes_to_questions;
+      yes_to_questions.screen = fv::Platform().messages;
+      fv::Platform().messages = &yes_to_questions;
       w.Run(fv::Cmd::ReadMedium);
+      fv::Platform().messages = yes_to_questions.screen;
     } else {
       std::fprintf(stderr, "cannot read %s: %s\n", argv[3], err.c_str());
     }

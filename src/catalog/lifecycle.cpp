@@ -88,22 +88,7 @@ std::string CatalogLifecycle::EncodeHistoryPath(const std::string& native) {
 
 std::string CatalogLifecycle::DecodeHistoryPath(const std::string& stored) {
   if (stored.rfind(kUtf8Prefix, 0) != 0) return text::Cp932ToUtf8(stored);
-  auto hex = [](char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    return -1;
-  };
-  std::string out;
-  for (std::size_t i = std::string_view(kUtf8Prefix).size(); i < stored.size(); ++i) {
-    if (stored[i] == '%' && i + 2 < stored.size() && hex(stored[i + 1]) >= 0 && hex(stored[i + 2]) >= 0) {
-      out += static_cast<char>(hex(stored[i + 1]) * 16 + hex(stored[i + 2]));
-      i += 2;
-    } else {
-      out += stored[i];
-    }
-  }
-  return out;
+  return text::PercentDecode(std::string_view(stored).substr(std::string_view(kUtf8Prefix).size()));
 }
 
 void CatalogLifecycle::RememberCatalog(const std::string& path) {

@@ -932,7 +932,9 @@ RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* prog
   // The sort and the writing are long single steps: with a progress to
   // serve they run on a helper while this thread keeps the window's events
   // going. Nothing they touch is reachable from those events.
-  auto answering = [&](const std::function<void()>& step) {
+  // stoppable false: the store is complete on disk by then, so a stop asked
+  // for meanwhile comes too late and the run ends as finished.
+  auto answering = [&](const std::function<void()>& step, bool stoppable = true) {
     if (!progress) {
       step();
       return;
@@ -941,7 +943,13 @@ RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* prog
     // Left by an exception (the user stopped the run), the step is waited
     // for before what it uses goes away.
     WaitOnExit wait_for_step{done};
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) progress->ProcessEvents();
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+      try {
+        progress->ProcessEvents();
+      } catch (...) {
+        if (stoppable) throw;
+      }
+    }
     done.get();
   };
 
@@ -1024,31 +1032,14 @@ RunOutcome ResultStore::RunDetection(MediaSource& media, DetectionProgress* prog
   // Renaming over a store makes the filesystem flush the new file and the
   // folder is synced after it: a tenth of a second and more, so with a
   // window to serve it is done on a helper as well.
-  // The store is complete by now: a stop asked for meanwhile comes too
-  // late and the run ends as finished.
-  auto finishing = [&](const std::function<void()>& step) {
-    if (!progress) {
-      step();
-      return;
-    }
-    std::future<void> done = std::async(std::launch::async, step);
-    WaitOnExit wait_for_step{done};
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-      try {
-        progress->ProcessEvents();
-      } catch (...) {
-      }
-    }
-    done.get();
-  };
-  finishing([&] {
+  answering([&] {
     f.reset();
     if (written && fs.Exists(path_)) {
       std::string ignored;
       replaced = fs.Open(path_, OpenMode::Read, ignored);
     }
     if (written) written = fs.Rename(tmp, path_, err);
-  });
+  }, false);
   if (replaced) {
     if (release_.joinable()) release_.join();
     release_ = std::thread([file = std::move(replaced)]() mutable { file.reset(); });

@@ -56,10 +56,6 @@ std::string PictureLoadErrorText(std::string_view path, std::string_view reason)
   return t;
 }
 
-std::string PictureUnsupportedText(std::string_view path) {
-  return J("この形式の画像ファイルには対応していません\r\n") + std::string(path);
-}
-
 bool PictureFileExists(std::string_view path) {
   return !path.empty() && Platform().files->Exists(text::Cp932ToUtf8(path));
 }

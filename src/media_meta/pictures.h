@@ -31,8 +31,6 @@ PictureFormat PictureFormatOf(std::string_view path);
 // The message for a picture file that cannot be shown (the default picture
 // is shown instead): the path and, when known, the decoder's reason.
 std::string PictureLoadErrorText(std::string_view path, std::string_view reason);
-// The message for a metafile, a format this program cannot draw.
-std::string PictureUnsupportedText(std::string_view path);
 
 // Whether a cp932 path names an existing file.
 bool PictureFileExists(std::string_view path);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace fv {
 
 namespace {
@@ -90,22 +92,7 @@ std::string LocalFileUri(const std::string& arg) {
   for (const char* prefix : {"file:///", "file://localhost/"})
     if (arg.rfind(prefix, 0) == 0) rest = arg.substr(std::string_view(prefix).size() - 1);
   if (rest.empty()) return arg;
-  auto hex = [](char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    return -1;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
-      out += static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
-      i += 2;
-    } else {
-      out += rest[i];
-    }
-  }
-  return out;
+  return text::PercentDecode(rest);
 }
 
 }  // namespace

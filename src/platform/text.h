@@ -60,6 +60,10 @@ int CompareNoCase(std::string_view a, std::string_view b);
 std::string SortKey(std::string_view s);
 std::string SortKeyNoCase(std::string_view s);
 
+// "%XX" escapes (two hex digits) replaced by their bytes; a "%" without
+// two hex digits after it stays as it is.
+std::string PercentDecode(std::string_view s);
+
 // Appends the sort key of s to out; cheaper than SortKey in bulk.
 void AppendSortKey(std::string_view s, std::string& out, bool no_case = false);
 

@@ -57,7 +57,6 @@ CommandActions::CommandActions(QWidget* owner) : QObject(owner), owner_(owner) {
     a->setChecked(row.checked);
     a->setVisible(!row.hidden);
     if (!row.icon.empty()) a->setIcon(ThemeIcon(row.icon.c_str()));
-    if (!CommandBuilt(row.cmd)) a->setToolTip(QFromCp932(row.caption) + QStringLiteral("\n") + QFromCp932(NotBuiltHint()));
     const Cmd cmd = row.cmd;
     const bool sw = row.switch_to_standard;
     const Place place = row.place;

@@ -1,13 +1,20 @@
 #include "ui/picture_page.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include <QApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
+#include <QThreadPool>
 #include <QVariantAnimation>
 
 #include "media_meta/jpeg_decode.h"
+#include "media_meta/metafile.h"
 #include "platform/messages.h"
 #include "platform/qt_convert.h"
 #include "platform/services.h"
@@ -41,6 +48,47 @@ QImage DecodeJpegFile(const QString& file, QSize fit, std::string* reason) {
   return img;
 }
 
+// The largest side of a metafile drawn at its own size.
+constexpr int kMaxMetafileSide = 4096;
+
+QImage DrawMetafile(const QString& file, QSize fit, std::string* reason) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *reason = Cp932FromQ(f.errorString());
+    return {};
+  }
+  if (f.size() > static_cast<qint64>(kMaxMetafileBytes)) {
+    *reason = MetafileFailureText(MetafileFailure::TooLarge);
+    return {};
+  }
+  const QByteArray bytes = f.readAll();
+  const MetafileSvg svg =
+      TheMetafileConverter().ToSvg(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!svg.Ok()) {
+    *reason = svg.error;
+    return {};
+  }
+  QSvgRenderer renderer(QByteArray::fromRawData(svg.svg.data(), static_cast<qsizetype>(svg.svg.size())));
+  const QSizeF natural = renderer.viewBoxF().size();
+  if (!renderer.isValid() || !(natural.width() > 0) || !(natural.height() > 0)) {
+    *reason = MetafileFailureText(renderer.isValid() ? MetafileFailure::Empty : MetafileFailure::Damaged);
+    return {};
+  }
+  // A drawing has no pixels of its own: it is drawn to fill the viewer.
+  QSizeF target = natural;
+  if (fit.isValid() && !fit.isEmpty())
+    target = natural.scaled(QSizeF(fit), Qt::KeepAspectRatio);
+  else if (target.width() > kMaxMetafileSide || target.height() > kMaxMetafileSide)
+    target = natural.scaled(QSizeF(kMaxMetafileSide, kMaxMetafileSide), Qt::KeepAspectRatio);
+  const QSize size(std::max(1, qRound(target.width())), std::max(1, qRound(target.height())));
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+  return img;
+}
+
 }  // namespace
 
 QImage DefaultPicture() {
@@ -62,8 +110,8 @@ QImage LoadPicture(const std::string& path, QSize fit, std::string* message) {
       img = DecodeJpegFile(file, fit, &reason);
       break;
     case PictureFormat::Metafile:
-      if (message) *message = PictureUnsupportedText(path);
-      return DefaultPicture();
+      img = DrawMetafile(file, fit, &reason);
+      break;
     default: {
       QImageReader reader(file);
       reader.setAutoTransform(true);
@@ -100,7 +148,7 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   });
 }
 
-bool PictureView::Fading() const { return fade_->state() == QAbstractAnimation::Running; }
+bool PictureView::Fading() const { return loading_ || fade_->state() == QAbstractAnimation::Running; }
 
 PictureViewerState::Step PictureView::ShowPicture(const std::string& path) {
   const PictureViewerState::Step step = state_.Request(path);
@@ -113,16 +161,45 @@ void PictureView::Tick() {
 }
 
 void PictureView::Clear() {
+  ++ticket_;  // a drawing still on its way is no longer wanted
+  loading_ = false;
   fade_->stop();
   state_.TransitionFinished();
   state_.Clear();
 }
 
 void PictureView::Load(const std::string& path) {
-  std::string message;
   const QSize fit = size().expandedTo(QSize(64, 64)) * devicePixelRatioF();
+  ++ticket_;
+  if (PictureFormatOf(path) == PictureFormat::Metafile) {
+    // Converted by a child process and drawn off the window's thread; the
+    // viewer counts as in transition until the picture arrives.
+    loading_ = true;
+    const quint64 ticket = ticket_;
+    QPointer<PictureView> self(this);
+    QThreadPool::globalInstance()->start([self, ticket, path, fit] {
+      auto message = std::make_shared<std::string>();
+      QImage img = LoadPicture(path, fit, message.get());
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, ticket, img = std::move(img), message] {
+            if (!self || self->ticket_ != ticket) return;
+            self->loading_ = false;
+            self->Present(img, *message);
+          },
+          Qt::QueuedConnection);
+    });
+    return;
+  }
+  loading_ = false;
+  std::string message;
+  QImage img = LoadPicture(path, fit, &message);
+  Present(img, message);
+}
+
+void PictureView::Present(const QImage& img, const std::string& message) {
   previous_ = current_;
-  current_ = LoadPicture(path, fit, &message);
+  current_ = img;
   progress_ = 0.0;
   fade_->stop();
   fade_->start();

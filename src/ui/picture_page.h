@@ -36,6 +36,7 @@ class PictureView : public QWidget {
   void Clear();
   const PictureViewerState& State() const { return state_; }
   const QImage& Image() const { return current_; }
+  // While a picture is still being loaded or fades in.
   bool Fading() const;
 
   static constexpr int kFadeMs = 250;
@@ -49,7 +50,10 @@ class PictureView : public QWidget {
 
  private:
   void Load(const std::string& path);
+  void Present(const QImage& img, const std::string& message);
   PictureViewerState state_;
+  quint64 ticket_ = 0;    // the latest load; older results are dropped
+  bool loading_ = false;  // a metafile is being converted
   QImage previous_;
   QImage current_;
   QVariantAnimation* fade_ = nullptr;

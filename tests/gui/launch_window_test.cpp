@@ -159,7 +159,6 @@ TEST_F(LaunchWindowTest, MainWindowOpensShowsAndCopiesTheSelectedFiles) {
   w.Start();
   w.show();
   QCoreApplication::processEvents();
-  for (Cmd c : {Cmd::Explorer, Cmd::CopyFile}) EXPECT_TRUE(CommandBuilt(c));
   ASSERT_TRUE(w.SelectNode(Id(0)));
   auto rowOf = [&](const char* name) {
     for (std::size_t i = 0; i < w.browser().file_list.size(); ++i)

@@ -14,7 +14,7 @@ u="$root/usr"
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-for f in bin/ferrovan bin/ferrovan-cli share/applications/ferrovan.desktop share/mime/packages/ferrovan.xml \
+for f in bin/ferrovan bin/ferrovan-cli libexec/ferrovan/ferrovan-metafile share/applications/ferrovan.desktop share/mime/packages/ferrovan.xml \
          share/icons/hicolor/scalable/apps/ferrovan.svg share/man/man1/ferrovan.1.gz share/man/man1/ferrovan-cli.1.gz \
          share/doc/ferrovan/copyright share/doc/ferrovan/changelog.Debian.gz share/doc/ferrovan/help/index.html; do
   [ -e "$u/$f" ] || fail "$f is not installed"

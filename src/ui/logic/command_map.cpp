@@ -162,34 +162,6 @@ std::string SubmenuCaption(Place sub) {
   }
 }
 
-bool CommandBuilt(Cmd c) {
-  switch (c) {
-    case Cmd::NewCatalog: case Cmd::OpenCatalog: case Cmd::Optimise: case Cmd::Exit:
-    case Cmd::DeleteMedium: case Cmd::WrapTabs: case Cmd::TabTop: case Cmd::TabBottom: case Cmd::TabLeft:
-    case Cmd::TabRight: case Cmd::RenameMedium: case Cmd::Help: case Cmd::About:
-    case Cmd::Back: case Cmd::Forward: case Cmd::Up: case Cmd::Open: case Cmd::ToggleMark: case Cmd::Comment:
-    case Cmd::ToggleProperty: case Cmd::ViewLarge: case Cmd::ViewSmall: case Cmd::ViewList: case Cmd::ViewDetails:
-    case Cmd::ShowComment: case Cmd::ShowDup: case Cmd::GridLines: case Cmd::SizeBars: case Cmd::BarColor:
-    case Cmd::DupColor: case Cmd::ColumnOrder: case Cmd::PropertyRight: case Cmd::PropertyLeft:
-    case Cmd::CopyProperties: case Cmd::Explorer: case Cmd::CopyFile:
-    case Cmd::Search: case Cmd::SearchShowStandard: case Cmd::SearchCopyName:
-    case Cmd::SearchCopyFullPath: case Cmd::SearchCopyAll: case Cmd::SearchViewLarge: case Cmd::SearchViewSmall:
-    case Cmd::SearchViewList: case Cmd::SearchViewDetails:
-    case Cmd::Settings: case Cmd::ClipboardSettings:
-    case Cmd::CopyToClipboard: case Cmd::CopyNameSimple: case Cmd::CopyPathSimple: case Cmd::CopyName:
-    case Cmd::CopyPath: case Cmd::CopyFolderAll: case Cmd::CopyMediumAll:
-    case Cmd::ReadMedium: case Cmd::ChangeReadDrive:
-    case Cmd::ChangeClassification: case Cmd::ChangeLocation: case Cmd::ChangeDetail:
-    case Cmd::DupSearch: case Cmd::DupResearch: case Cmd::LikeSearch: case Cmd::LikeResearch:
-    case Cmd::PictureList: case Cmd::RegisterPicture:
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string NotBuiltHint() { return Sj("この機能はまだ使えません"); }
-
 bool ChangesCatalog(Cmd c) {
   switch (c) {
     case Cmd::NewCatalog: case Cmd::OpenCatalog: case Cmd::Optimise: case Cmd::Settings:
@@ -205,7 +177,6 @@ bool ChangesCatalog(Cmd c) {
 }
 
 bool CommandEnabled(Cmd c, const WindowState& s) {
-  if (!CommandBuilt(c)) return false;
   if (s.busy && ChangesCatalog(c)) return false;
   switch (c) {
     case Cmd::NewCatalog:

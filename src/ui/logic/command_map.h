@@ -66,10 +66,6 @@ const std::vector<MenuTitle>& MenuTitles();
 // Caption of a submenu's item in its parent pop-up menu (cp932).
 std::string SubmenuCaption(Place sub);
 
-// Whether the command is built in this program yet. An item that is not
-// stays visible but disabled, with this hint.
-bool CommandBuilt(Cmd c);
-std::string NotBuiltHint();  // cp932
 
 // What the enabling rules look at.
 struct WindowState {
