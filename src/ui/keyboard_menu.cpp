@@ -16,7 +16,7 @@ QPoint MenuPoint(QWidget* w) {
   const QRect area = view->viewport()->rect();
   const QRect item = view->visualRect(view->currentIndex()).intersected(area);
   if (item.isEmpty()) return area.topLeft();
-  // Below the start of the item's text, as a click on it would.
+  // On the item, near the start of its text, where a click would be.
   return QPoint(item.left() + qMin(item.width() / 2, 24), item.center().y());
 }
 
