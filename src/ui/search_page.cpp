@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -90,8 +91,35 @@ int SearchPage::Run(const SearchConditions& c, const std::vector<int>& media) {
     SetStatus(p, t);
     panels_[p]->repaint();
   };
-  SearchRun run(browser_, c, media, results_, status);
-  while (run.Step(kSliceEntries)) QCoreApplication::processEvents();
+  // The run's texts come a medium at a time; painting each costs more than
+  // searching a small medium, so they are shown at most every 100 ms (the
+  // first at once, the last when the run is over).
+  std::string pending[2];
+  bool due[2] = {false, false};
+  QElapsedTimer since_shown;
+  auto show_due = [&] {
+    for (int p = 0; p < 2; ++p)
+      if (due[p]) {
+        due[p] = false;
+        status(p, pending[p]);
+      }
+    since_shown.start();
+  };
+  const PanelSink progress = [&](int p, const std::string& t) {
+    pending[p] = t;
+    due[p] = true;
+    if (!since_shown.isValid() || since_shown.elapsed() >= 100) show_due();
+  };
+  SearchRun run(browser_, c, media, results_, progress);
+  // Events every 20 ms keep the window answering between the slices.
+  QElapsedTimer since_events;
+  since_events.start();
+  while (run.Step(kSliceEntries))
+    if (since_events.elapsed() >= 20) {
+      QCoreApplication::processEvents();
+      since_events.start();
+    }
+  show_due();
   PrepareSearchResults(browser_, results_, images_, &types_);
   status(1, Cp932FromQ(QStringLiteral("ソート中...")));
   SortAway();

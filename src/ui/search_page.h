@@ -53,7 +53,7 @@ class SearchPage : public QWidget {
   bool jumped = false;
 
   // Entries looked at per slice: a slice takes a few milliseconds.
-  static constexpr int kSliceEntries = 50000;
+  static constexpr int kSliceEntries = 200000;
   // Longer result lists are sorted on a thread of their own.
   static constexpr std::size_t kSortHereRows = 20000;
 
