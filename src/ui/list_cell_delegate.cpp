@@ -30,9 +30,11 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                                  : QPalette::Text));
   painter->setFont(opt.font);
-  const QString shown = opt.fontMetrics.horizontalAdvance(opt.text) <= r.width()
-                            ? opt.text
-                            : opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, r.width());
+  // Measuring a text shapes it as drawing does again: a text that fits by
+  // its widest character is drawn without.
+  const bool fits = opt.text.size() * opt.fontMetrics.maxWidth() <= r.width() ||
+                    opt.fontMetrics.horizontalAdvance(opt.text) <= r.width();
+  const QString shown = fits ? opt.text : opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, r.width());
   painter->drawText(r, static_cast<int>(opt.displayAlignment | Qt::TextSingleLine), shown);
 }
 
