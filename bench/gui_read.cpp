@@ -102,7 +102,7 @@ void BenchWindowRead(const std::string& dir) {
   // Rounds in turn, so both meet the disk cache and the heap alike; the
   // first round of each warms them.
   double core_ms = 1e12, window_ms = 1e12;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 4; ++round) {
     core_ms = std::min(core_ms, core_read(round));
     window_ms = std::min(window_ms, window_read(round));
   }
