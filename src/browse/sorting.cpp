@@ -50,34 +50,6 @@ Unformatted UnformattedNumber(const TRecord& row, int column, bool right, std::u
   return Unformatted::kPlain;
 }
 
-// Stable sort of (key, row) pairs by key, a digit at a time from the lowest;
-// the key bits from `bits` up are zero. The counts of every digit are taken
-// in one pass, and a digit that is the same in every key costs no pass.
-void RadixSort(std::vector<std::pair<std::uint64_t, int>>& items, int bits) {
-  if (items.size() < 2 || bits <= 0) return;
-  const int width = bits > 24 ? 11 : 8;
-  const int digits = (bits + width - 1) / width;
-  const std::size_t buckets = std::size_t{1} << width;
-  const std::uint64_t mask = buckets - 1;
-  std::vector<std::size_t> count(buckets * static_cast<std::size_t>(digits));
-  for (const auto& it : items)
-    for (int d = 0; d < digits; ++d) ++count[static_cast<std::size_t>(d) * buckets + ((it.first >> (d * width)) & mask)];
-  std::vector<std::pair<std::uint64_t, int>> spare;
-  for (int d = 0; d < digits; ++d) {
-    std::size_t* c = &count[static_cast<std::size_t>(d) * buckets];
-    const std::size_t first = (items.front().first >> (d * width)) & mask;
-    if (c[first] == items.size()) continue;
-    std::size_t at = 0;
-    for (std::size_t b = 0; b < buckets; ++b) {
-      const std::size_t k = c[b];
-      c[b] = at;
-      at += k;
-    }
-    if (spare.size() != items.size()) spare.resize(items.size());
-    for (const auto& it : items) spare[c[(it.first >> (d * width)) & mask]++] = it;
-    items.swap(spare);
-  }
-}
 
 // The values of a part, one per row in storage order, when the part is plain:
 // its padded texts all have the same length and hold only spaces, "," and at
@@ -123,6 +95,32 @@ bool PlainValues(const RowStore& rows, int column, bool right, std::vector<std::
 }
 
 }  // namespace
+
+void RadixSort(std::vector<std::pair<std::uint64_t, int>>& items, int bits) {
+  if (items.size() < 2 || bits <= 0) return;
+  const int width = bits > 24 ? 11 : 8;
+  const int digits = (bits + width - 1) / width;
+  const std::size_t buckets = std::size_t{1} << width;
+  const std::uint64_t mask = buckets - 1;
+  std::vector<std::size_t> count(buckets * static_cast<std::size_t>(digits));
+  for (const auto& it : items)
+    for (int d = 0; d < digits; ++d) ++count[static_cast<std::size_t>(d) * buckets + ((it.first >> (d * width)) & mask)];
+  std::vector<std::pair<std::uint64_t, int>> spare;
+  for (int d = 0; d < digits; ++d) {
+    std::size_t* c = &count[static_cast<std::size_t>(d) * buckets];
+    const std::size_t first = (items.front().first >> (d * width)) & mask;
+    if (c[first] == items.size()) continue;
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+      const std::size_t k = c[b];
+      c[b] = at;
+      at += k;
+    }
+    if (spare.size() != items.size()) spare.resize(items.size());
+    for (const auto& it : items) spare[c[(it.first >> (d * width)) & mask]++] = it;
+    items.swap(spare);
+  }
+}
 
 void ClickColumn(SortState& s, int column, bool shift, bool right_aligned) {
   if (column == s.column) s.descending = !s.descending;

@@ -3,12 +3,14 @@
 // shift-clicks, two keys; right-aligned (numeric) columns compare as texts
 // left-padded with spaces to 20 characters; the name breaks ties.
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "browse/row_format.h"
@@ -16,6 +18,12 @@
 #include "reading/trecord.h"
 
 namespace fv {
+
+// Stable sort of (key, position) pairs by key, a digit at a time from the
+// lowest; the key bits from `bits` up are zero. The counts of every digit
+// are taken in one pass, and a digit that is the same in every key costs no
+// pass.
+void RadixSort(std::vector<std::pair<std::uint64_t, int>>& items, int bits);
 
 // Sort state of one list; columns are data columns.
 struct SortState {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "browse/sorting.h"
 #include "browse/split_work.h"
 #include "media_meta/pictures.h"
 #include "platform/files.h"
@@ -178,32 +179,6 @@ std::uint64_t DescendingKey(double v) {
   return ~u;
 }
 
-// A stable sort of positions by 64-bit keys, 16 bits a pass; passes in
-// which every key has the same digit are skipped.
-void RadixSort(std::vector<int>& order, std::vector<std::uint64_t>& keys) {
-  const std::size_t n = order.size();
-  std::vector<int> order_tmp(n);
-  std::vector<std::uint64_t> keys_tmp(n);
-  std::vector<std::uint32_t> count(65536);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(count.begin(), count.end(), 0u);
-    for (std::size_t i = 0; i < n; ++i) ++count[(keys[i] >> shift) & 0xFFFF];
-    if (n == 0 || count[(keys[0] >> shift) & 0xFFFF] == n) continue;
-    std::uint32_t sum = 0;
-    for (std::uint32_t& c : count) {
-      const std::uint32_t k = c;
-      c = sum;
-      sum += k;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t at = count[(keys[i] >> shift) & 0xFFFF]++;
-      order_tmp[at] = order[i];
-      keys_tmp[at] = keys[i];
-    }
-    order.swap(order_tmp);
-    keys.swap(keys_tmp);
-  }
-}
 
 }  // namespace
 
@@ -215,7 +190,7 @@ void SizeChart::Sort() {
   const std::size_t n = rows_.size();
   order_.resize(n);
   for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<int>(i);
-  std::vector<std::uint64_t> keys(n);
+  std::vector<std::pair<std::uint64_t, int>> keyed(n);
   std::vector<double> values(n);
   auto sort_by = [&](auto&& value_of) {
     // Byte counts are whole numbers: below 2^48 they are their own keys,
@@ -227,8 +202,10 @@ void SizeChart::Sort() {
       whole = whole && v >= 0 && v < 281474976710656.0 && v == std::floor(v);
     }
     for (std::size_t i = 0; i < n; ++i)
-      keys[i] = whole ? 281474976710655ull - static_cast<std::uint64_t>(values[i]) : DescendingKey(values[i]);
-    RadixSort(order_, keys);
+      keyed[i] = {whole ? 281474976710655ull - static_cast<std::uint64_t>(values[i]) : DescendingKey(values[i]),
+                  order_[i]};
+    RadixSort(keyed, whole ? 48 : 64);
+    for (std::size_t i = 0; i < n; ++i) order_[i] = keyed[i].second;
   };
   if (measure_ == ChartMeasure::Cluster || (measure_ == ChartMeasure::Waste && catalog_root_))
     sort_by([](const ChartRow& r) { return r.b - r.a; });
