@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/child_process.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace fv {

@@ -62,13 +62,5 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   return r;
 }
 
-std::string ProgramDir() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string path(buf, static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 }  // namespace fv

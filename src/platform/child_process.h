@@ -23,7 +23,4 @@ struct ChildResult {
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args, std::string_view input,
                      int timeout_ms, std::size_t max_output);
 
-// The folder of the running program (UTF-8), empty when unknown.
-std::string ProgramDir();
-
 }  // namespace fv

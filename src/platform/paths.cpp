@@ -31,4 +31,13 @@ std::string SettingsFilePath() { return UserConfigDir() + "/Quillmarsh/Ferrovan.
 std::string DriveMapFilePath() { return UserConfigDir() + "/Quillmarsh/Ferrovan.drives"; }
 std::string ProgramDataDir() { return UserDataDir() + "/Quillmarsh/Ferrovan"; }
 
+std::string ProgramDir() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string path(buf, static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 }  // namespace fv

@@ -16,5 +16,7 @@ std::string UserRuntimeDir();
 std::string SettingsFilePath();   // <config>/Quillmarsh/Ferrovan.conf
 std::string DriveMapFilePath();   // <config>/Quillmarsh/Ferrovan.drives
 std::string ProgramDataDir();     // <data>/Quillmarsh/Ferrovan
+// The folder of the running program, empty when it cannot be told.
+std::string ProgramDir();
 
 }  // namespace fv

@@ -1,28 +1,15 @@
 #include "ui/logic/help.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/services.h"
 
 namespace fv {
-
-namespace {
-
-std::string ProgramDir() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  return DirName(std::string(buf, static_cast<std::size_t>(n)));
-}
-
-}  // namespace
 
 std::string HelpFilePathIn(const std::string& program_dir, const std::string& page) {
   const std::vector<std::string> places = {program_dir + "/doc/help/" + page,
