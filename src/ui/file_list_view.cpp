@@ -187,6 +187,15 @@ std::vector<int> FileListView::SelectedRows() const {
   return rows;
 }
 
+int FileListView::SingleSelectedRow() const {
+  int row = -1;
+  for (const QItemSelectionRange& r : details_->selectionModel()->selection()) {
+    if (r.top() != r.bottom() || (row >= 0 && row != r.top())) return -1;
+    row = r.top();
+  }
+  return row;
+}
+
 int FileListView::CurrentRow() const {
   const QModelIndex i = details_->selectionModel()->currentIndex();
   return i.isValid() ? i.row() : -1;

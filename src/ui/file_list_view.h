@@ -49,6 +49,9 @@ class FileListView : public QWidget {
 
   // Selected rows in display order, top to bottom.
   std::vector<int> SelectedRows() const;
+  // The selected row when exactly one is selected, else -1 (without
+  // listing a big selection).
+  int SingleSelectedRow() const;
   int CurrentRow() const;  // -1 when none
   // Selects only this row, makes it current and scrolls to it.
   void SelectRow(int row);

@@ -497,9 +497,9 @@ std::vector<TRecord*> TfrmMain::SelectedRows() {
 
 void TfrmMain::ListSelectionChanged() {
   // A single file row is a place of the history too.
-  const std::vector<int> sel = list_->SelectedRows();
-  if (sel.size() == 1 && sel.front() >= 0 && static_cast<std::size_t>(sel.front()) < browser_.file_list.size()) {
-    const TRecord& r = browser_.file_list[static_cast<std::size_t>(sel.front())];
+  const int one = list_->SingleSelectedRow();
+  if (one >= 0 && static_cast<std::size_t>(one) < browser_.file_list.size()) {
+    const TRecord& r = browser_.file_list[static_cast<std::size_t>(one)];
     history_.RecordPlace(r.Id, r.Text(kFileColName));
   }
   comment_->SelectionChanged();

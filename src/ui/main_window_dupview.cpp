@@ -45,8 +45,9 @@ void TfrmMain::ShowDupPages() {
 }
 
 void TfrmMain::RefreshDupPanel() {
-  const std::vector<TRecord*> rows = SelectedRows();
-  const TRecord* row = rows.size() == 1 ? rows.front() : nullptr;
+  const int one = list_->SingleSelectedRow();
+  const TRecord* row =
+      one >= 0 && static_cast<std::size_t>(one) < browser_.file_list.size() ? &browser_.file_list[static_cast<std::size_t>(one)] : nullptr;
   dupView_->Refresh(row, row ? row->Id : -1);
 }
 
